@@ -1,5 +1,6 @@
 #include "AET_Unit.h"
 #include "application.h"
+#include "displayguard.h"
 
 #include <memory>
 
@@ -10,7 +11,11 @@ int main(int, char *argv[])
     // The calculator takes no arguments: Qt sees none either, so that no
     // option of its own (-style, -reverse, ...) changes the window.
     int noArguments = 1;
+    // Wayland shows the window with the desktop entry's name and icon.
+    QGuiApplication::setDesktopFileName(QStringLiteral("org.quentara.Tevarin"));
+    displayguard::holdMessages(argv[0]);
     Application application(noArguments, argv);
+    displayguard::releaseMessages();
     try {
         const auto form = std::make_unique<TAET_Form>();
         AET_Form = form.get();
