@@ -12,7 +12,7 @@ int main(int, char *argv[])
     // option of its own (-style, -reverse, ...) changes the window.
     int noArguments = 1;
     // Wayland shows the window with the desktop entry's name and icon.
-    QGuiApplication::setDesktopFileName(QStringLiteral("org.quentara.Tevarin"));
+    QGuiApplication::setDesktopFileName(QStringLiteral("org.quentara.tevarin"));
     displayguard::holdMessages(argv[0]);
     Application application(noArguments, argv);
     displayguard::releaseMessages();
