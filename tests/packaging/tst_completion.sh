@@ -1,0 +1,51 @@
+#!/usr/bin/env bash
+# aet's bash completion, as bash-completion runs it, on a table of command
+# lines (the cursor at the end) and the words it must offer.
+# Usage: tst_completion.sh COMPLETION-FILE
+set -u
+source /usr/share/bash-completion/bash_completion
+source "$1"
+files=$(mktemp -d)
+trap 'rm -rf "$files"' EXIT
+cd "$files" && touch run.csv notes.txt curve.svg curve.png
+passed=0
+failed=0
+
+check() {
+    local line=$1 expected=$2
+    COMP_LINE=$line
+    COMP_POINT=${#line}
+    read -ra COMP_WORDS <<<"$line"
+    [[ $line == *' ' ]] && COMP_WORDS+=('')
+    COMP_CWORD=$((${#COMP_WORDS[@]} - 1))
+    COMPREPLY=()
+    _aet aet "${COMP_WORDS[COMP_CWORD]}" "${COMP_WORDS[COMP_CWORD - 1]}"
+    local offered
+    offered=$(printf '%s\n' "${COMPREPLY[@]}" | sort | xargs)
+    if [ "$offered" == "$expected" ]; then
+        passed=$((passed + 1))
+    else
+        echo "FAIL: '$line' offers '$offered', not '$expected'"
+        failed=$((failed + 1))
+    fi
+}
+
+check 'aet ' 'from-aet plan reduce to-aet'
+check 'aet t' 'to-aet'
+check 'aet --' '--help --version'
+check 'aet to-aet --p' '--pressure-unit --profile'
+check 'aet from-aet --profile ' 'api astm window'
+check 'aet to-aet --temp-unit ' 'C F K R'
+check 'aet to-aet 150 --pressure-unit k' 'kPa'
+check 'aet to-aet --to ' 'C F K R'
+check 'aet to-aet --digits ' ''
+check 'aet plan --c' '--csv --cuts'
+check 'aet plan --m' '--max-vapour'
+check 'aet to-aet --c' ''
+check 'aet reduce ' 'run.csv'
+check 'aet reduce run.csv --plot ' 'curve.png curve.svg'
+check 'aet reduce run.csv -o ' 'curve.png curve.svg notes.txt run.csv'
+check 'aet reduce --y' '--yield-col'
+
+echo "$passed passed, $failed failed"
+[ "$failed" -eq 0 ]
