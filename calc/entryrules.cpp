@@ -92,7 +92,7 @@ double fromCelsius(double celsius, bool inCelsius)
 
 const char *temperatureCaption(bool inCelsius)
 {
-    return inCelsius ? "\xB0" "C" : "\xB0" "F";
+    return inCelsius ? "\260C" : "\260F"; // 0xB0, the degree sign
 }
 
 const char *pressureCaption(bool inTorr)
