@@ -7,18 +7,19 @@ namespace {
 
 constexpr double atmospheresPerTorr = 1.0 / 760.0;
 
-// At and below this pressure (Torr) the low-pressure pair of terms applies.
+// At and below this pressure (Torr) the window's low-pressure terms apply.
 constexpr double lowPressureLimitTorr = 2.0;
 
-// Numerator N = n0 - L and denominator D = d0 - d1 * L of the factor A,
-// where L is log10 of the pressure in atmospheres.
-struct FactorTerms {
+// The window's factor: numerator N = n0 - L and denominator D = d0 - d1 * L,
+// where L is log10 of the pressure in atmospheres, are the published terms
+// moved to atmospheres, and the offset takes the numerator's rest.
+struct AtmosphereTerms {
     double n0;
     double d0;
     double d1;
 };
-constexpr FactorTerms aboveLowPressure{3.877, 2387.262, 95.76};
-constexpr FactorTerms atLowPressure{4.741, 2876.663, 43.0};
+constexpr AtmosphereTerms aboveLowPressure{3.877, 2387.262, 95.76};
+constexpr AtmosphereTerms atLowPressure{4.741, 2876.663, 43.0};
 constexpr double factorOffset = 0.0002867;
 
 // Terms of the temperature equation that both directions solve.
@@ -26,13 +27,13 @@ constexpr double aetScale = 748.1;
 constexpr double factorWeight = 0.3861;
 constexpr double reciprocalOffset = 0.00051606;
 
-// The correlation was fitted with this offset, not 273.15.
+// The window's correlation was fitted with this offset, not 273.15.
 constexpr double kelvinOffset = 273.0;
 
-double factor(double pressureTorr)
+double windowFactor(double pressureTorr)
 {
     const double logAtm = std::log10(pressureTorr * atmospheresPerTorr);
-    const FactorTerms &t = pressureTorr > lowPressureLimitTorr ? aboveLowPressure : atLowPressure;
+    const AtmosphereTerms &t = pressureTorr > lowPressureLimitTorr ? aboveLowPressure : atLowPressure;
     const double numerator = t.n0 - logAtm;
     const double denominator = t.d0 - t.d1 * logAtm;
     return numerator / denominator - factorOffset;
@@ -40,20 +41,32 @@ double factor(double pressureTorr)
 
 } // namespace
 
+double aetFromAbsolute(double factorA, double absolute)
+{
+    const double reciprocal = 1.0 / absolute;
+    const double d = factorWeight * factorA + reciprocal - reciprocalOffset;
+    return aetScale * factorA / d;
+}
+
+double absoluteFromAet(double factorA, double aetAbsolute)
+{
+    return aetAbsolute / (aetScale * factorA + reciprocalOffset * aetAbsolute - factorWeight * factorA * aetAbsolute);
+}
+
 double aetFromActual(double actualCelsius, double pressureTorr)
 {
-    const double a = factor(pressureTorr);
-    const double reciprocal = 1.0 / (actualCelsius + kelvinOffset);
-    const double d = factorWeight * a + reciprocal - reciprocalOffset;
-    return aetScale * a / d - kelvinOffset;
+    return aetFromAbsolute(windowFactor(pressureTorr), actualCelsius + kelvinOffset) - kelvinOffset;
 }
 
 double actualFromAet(double aetCelsius, double pressureTorr)
 {
-    const double aetKelvin = aetCelsius + kelvinOffset;
-    const double a = factor(pressureTorr);
-    const double kelvin = aetKelvin / (aetScale * a + reciprocalOffset * aetKelvin - factorWeight * a * aetKelvin);
-    return kelvin - kelvinOffset;
+    return absoluteFromAet(windowFactor(pressureTorr), aetCelsius + kelvinOffset) - kelvinOffset;
+}
+
+double factor(double pressureMmHg, const FactorTerms &terms)
+{
+    const double logP = std::log10(pressureMmHg);
+    return (terms.a - terms.b * logP) / (terms.c - terms.d * logP);
 }
 
 } // namespace correlation

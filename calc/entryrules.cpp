@@ -1,8 +1,9 @@
 #include "entryrules.h"
 
+#include "correlation.h"
+
 #include <algorithm>
 #include <charconv>
-#include <cstring>
 
 namespace entryrules {
 namespace {
@@ -26,32 +27,21 @@ constexpr int fieldWidth = 6;
 
 } // namespace
 
-bool copyEntry(std::u16string_view text, char *buffer, std::size_t bufferSize)
-{
-    buffer[0] = '\0';
-    if (text.size() >= bufferSize || text.find(u'\0') != std::u16string_view::npos)
-        return false;
-    std::transform(text.begin(), text.end(), buffer,
-                   [](char16_t c) { return c <= 0xFF ? static_cast<char>(c) : '?'; });
-    buffer[text.size()] = '\0';
-    return true;
-}
-
-bool isNumeric(const char *text)
+bool isNumeric(std::string_view text)
 {
     bool signOrDigitSeen = false;
     bool pointSeen = false;
     bool digitSeen = false;
-    for (const char *p = text; *p != '\0'; ++p) {
-        if (*p == '-') {
+    for (const char c : text) {
+        if (c == '-') {
             if (signOrDigitSeen || pointSeen)
                 return false;
             signOrDigitSeen = true;
-        } else if (*p == '.') {
+        } else if (c == '.') {
             if (pointSeen)
                 return false;
             pointSeen = true;
-        } else if (*p >= '0' && *p <= '9') {
+        } else if (c >= '0' && c <= '9') {
             signOrDigitSeen = true;
             digitSeen = true;
         } else {
@@ -61,10 +51,10 @@ bool isNumeric(const char *text)
     return digitSeen;
 }
 
-double readNumber(const char *text)
+double readNumber(std::string_view text)
 {
     double value = 0.0;
-    std::from_chars(text, text + std::strlen(text), value);
+    std::from_chars(text.data(), text.data() + text.size(), value);
     return value;
 }
 
@@ -102,7 +92,7 @@ double fromCelsius(double celsius, bool inCelsius)
 
 const char *temperatureCaption(bool inCelsius)
 {
-    return inCelsius ? "\xB0" "C" : "\xB0" "F";
+    return inCelsius ? "\260C" : "\260F"; // 0xB0, the degree sign
 }
 
 const char *pressureCaption(bool inTorr)
@@ -110,7 +100,17 @@ const char *pressureCaption(bool inTorr)
     return inTorr ? "Torr" : "kPa";
 }
 
-void formatFixed(double value, int decimals, char *buffer, std::size_t bufferSize)
+std::string_view temperatureCaptionUtf8(bool inCelsius)
+{
+    return inCelsius ? "\u00B0C" : "\u00B0F";
+}
+
+std::string_view pressureCaptionUtf8(bool inTorr)
+{
+    return pressureCaption(inTorr);
+}
+
+std::string formatFixed(double value, int decimals)
 {
     // Room for any double in fixed notation: 309 integer digits, sign, point
     // and the decimals.
@@ -120,27 +120,64 @@ void formatFixed(double value, int decimals, char *buffer, std::size_t bufferSiz
     if (!number.empty() && number.front() == '-' && number.find_first_of("123456789") == std::string_view::npos)
         number.remove_prefix(1);
 
-    std::size_t length = 0;
-    const auto append = [&](char c) {
-        if (length + 1 < bufferSize)
-            buffer[length++] = c;
-    };
-    append(' ');
-    for (auto i = std::ssize(number); i < fieldWidth; ++i)
-        append(' ');
-    for (char c : number)
-        append(c);
-    buffer[length] = '\0';
+    std::string text(1 + std::max<std::size_t>(fieldWidth, number.size()) - number.size(), ' ');
+    text += number;
+    return text;
 }
 
-void formatTemperature(double value, char *buffer, std::size_t bufferSize)
+std::string formatTemperature(double value)
 {
-    formatFixed(value, 1, buffer, bufferSize);
+    return formatFixed(value, 1);
 }
 
-void formatPressure(double value, char *buffer, std::size_t bufferSize)
+std::string formatPressure(double value)
 {
-    formatFixed(value, value >= onePlaceFromPressure ? 1 : 3, buffer, bufferSize);
+    return formatFixed(value, value >= onePlaceFromPressure ? 1 : 3);
+}
+
+namespace {
+
+template <class Char>
+std::optional<double> readTrimmedEntry(std::basic_string_view<Char> text, const Range &range)
+{
+    text = trimmed(text);
+    if (text.size() >= entryBufferSize)
+        return std::nullopt;
+    char ascii[entryBufferSize];
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const auto code = static_cast<unsigned long>(text[i]);
+        if (code > 0x7F)
+            return std::nullopt;
+        ascii[i] = static_cast<char>(code);
+    }
+    const std::string_view entry(ascii, text.size());
+    if (!isNumeric(entry))
+        return std::nullopt;
+    return limited(readNumber(entry), range);
+}
+
+} // namespace
+
+std::optional<double> readEntry(std::u16string_view text, const Range &range)
+{
+    return readTrimmedEntry(text, range);
+}
+
+std::optional<double> readEntry(std::string_view utf8, const Range &range)
+{
+    return readTrimmedEntry(utf8, range);
+}
+
+double aetInDisplayUnits(double temperature, double pressure, DisplayUnits units)
+{
+    const double celsius = toCelsius(temperature, units.inCelsius);
+    return fromCelsius(correlation::aetFromActual(celsius, toTorr(pressure, units.inTorr)), units.inCelsius);
+}
+
+double actualInDisplayUnits(double aet, double pressure, DisplayUnits units)
+{
+    const double celsius = toCelsius(aet, units.inCelsius);
+    return fromCelsius(correlation::actualFromAet(celsius, toTorr(pressure, units.inTorr)), units.inCelsius);
 }
 
 } // namespace entryrules

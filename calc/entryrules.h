@@ -1,15 +1,23 @@
 #pragma once
 
 #include <cstddef>
+#include <optional>
+#include <string>
 #include <string_view>
 
 // The rules that stand between what the user types and the correlation:
 // which texts are numbers, how they are read, the range of each entry, the
-// conversions into °C and Torr and back, and how numbers are written.
-// Texts are single-byte (Latin-1) and numbers are read and written in the
-// C locale whatever the process locale is, so a German desktop still sees
-// "21.5" and not "21,5".
+// conversions into °C and Torr and back, and how numbers are written. Every
+// front end reads an entry and computes the third value through the
+// operations at the end of this header, so that they all agree to the digit.
+// Numbers are read and written in the C locale whatever the process locale
+// is, so a German desktop still sees "21.5" and not "21,5".
 namespace entryrules {
+
+// An entry of this many characters or more is no number. The window's
+// working buffer has this size, so that any committed text fits it with its
+// terminator.
+inline constexpr std::size_t entryBufferSize = 64;
 
 // Removes every character with a code of 32 or less (blanks, line breaks,
 // other control characters) from both ends.
@@ -24,18 +32,12 @@ std::basic_string_view<Char> trimmed(std::basic_string_view<Char> text)
     return text;
 }
 
-// Copies an entry into a C string buffer of bufferSize bytes, one byte per
-// character (a character beyond Latin-1 becomes '?'). An entry that does not
-// fit, or that holds a NUL and so cannot be one C string, leaves the buffer
-// empty and returns false: it must never be committed as a shortened number.
-bool copyEntry(std::u16string_view text, char *buffer, std::size_t bufferSize);
-
 // Optional leading minus, digits with at most one point, at least one digit.
-// No blanks, no '+', no exponent.
-bool isNumeric(const char *text);
+// No blanks, no '+', no exponent, no NUL.
+bool isNumeric(std::string_view text);
 
 // Reads a text that isNumeric accepted.
-double readNumber(const char *text);
+double readNumber(std::string_view text);
 
 struct Range {
     double lowerTest;        // a value not >= this is too low...
@@ -54,16 +56,40 @@ double toTorr(double pressure, bool inTorr);
 double toCelsius(double temperature, bool inCelsius);
 double fromCelsius(double celsius, bool inCelsius);
 
-// Unit captions, as Latin-1 C strings ("\xB0" is the degree sign).
+// Unit captions as the window shows them: Latin-1, "\xB0" is the degree sign.
 const char *temperatureCaption(bool inCelsius);
 const char *pressureCaption(bool inTorr);
+// The same captions in UTF-8, for every other front end.
+std::string_view temperatureCaptionUtf8(bool inCelsius);
+std::string_view pressureCaptionUtf8(bool inTorr);
 
-// Writes value like printf(" %6.<decimals>f") into buffer, cut to fit, except
-// that a value rounding to zero is written without a minus sign.
-void formatFixed(double value, int decimals, char *buffer, std::size_t bufferSize);
+// Writes value like printf(" %6.<decimals>f"), except that a value rounding
+// to zero is written without a minus sign.
+std::string formatFixed(double value, int decimals);
 
 // The display formats of a temperature (also a computed one) and a pressure.
-void formatTemperature(double value, char *buffer, std::size_t bufferSize);
-void formatPressure(double value, char *buffer, std::size_t bufferSize);
+std::string formatTemperature(double value);
+std::string formatPressure(double value);
+
+// --- Operations ------------------------------------------------------------
+
+// Commits an entry as Enter does: the text, trimmed, must be shorter than
+// entryBufferSize and numeric; its value is then held to the range. Returns
+// nothing for a text that is not committed. The window passes UTF-16 as its
+// boxes hold it; a command line passes UTF-8. Either way a character outside
+// ASCII can never be part of a number.
+std::optional<double> readEntry(std::u16string_view text, const Range &range);
+std::optional<double> readEntry(std::string_view utf8, const Range &range);
+
+struct DisplayUnits {
+    bool inCelsius; // temperatures and AETs in °C, else °F
+    bool inTorr;    // pressures in Torr, else kPa
+};
+
+// The third value, in the display units: the AET of a committed temperature
+// and pressure, or the temperature to expect from a committed AET and
+// pressure. Not limited to any range.
+double aetInDisplayUnits(double temperature, double pressure, DisplayUnits units);
+double actualInDisplayUnits(double aet, double pressure, DisplayUnits units);
 
 } // namespace entryrules

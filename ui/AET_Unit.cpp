@@ -1,7 +1,6 @@
 #include "AET_Unit.h"
 #include "ui_AET_Unit.h"
 
-#include "correlation.h"
 #include "entryrules.h"
 
 #include <QFont>
@@ -98,68 +97,58 @@ void TAET_Form::UpdateDisplay()
 
     if (!PressureValid)
         return;
-    WorkPressure = toTorr(PressureValue, PressureInTorr);
     if (TempValid) {
-        WorkTemp = toCelsius(TempValue, TempInCelsius);
-        WorkAET = fromCelsius(ComputeAET(), TempInCelsius);
-        formatTemperature(WorkAET, TextBuffer, sizeof TextBuffer);
-        SetText(*ui->AET_Memo);
+        WorkAET = ComputeAET();
+        SetText(*ui->AET_Memo, formatTemperature(WorkAET));
     } else if (AET_Valid) {
-        WorkAET = toCelsius(TempValue, TempInCelsius);
-        WorkTemp = fromCelsius(ComputeActualTemp(), TempInCelsius);
-        formatTemperature(WorkTemp, TextBuffer, sizeof TextBuffer);
-        SetText(*ui->TempEdit);
+        WorkTemp = ComputeActualTemp();
+        SetText(*ui->TempEdit, formatTemperature(WorkTemp));
     }
-}
-
-bool TAET_Form::IsNumeric(const char *Text) const
-{
-    return isNumeric(Text);
 }
 
 double TAET_Form::ComputeAET() const
 {
-    return correlation::aetFromActual(WorkTemp, WorkPressure);
+    return aetInDisplayUnits(TempValue, PressureValue, {TempInCelsius, PressureInTorr});
 }
 
 double TAET_Form::ComputeActualTemp() const
 {
-    return correlation::actualFromAet(WorkAET, WorkPressure);
+    return actualInDisplayUnits(TempValue, PressureValue, {TempInCelsius, PressureInTorr});
 }
 
 // Trims the box's text, and if it is a number, limits it, stores it in Value
 // and shows it formatted. Returns whether the entry was committed.
-bool TAET_Form::CommitEntry(BoxText &Box, const Range &Limits, void (*Format)(double, char *, std::size_t),
-                            double &Value)
+bool TAET_Form::CommitEntry(BoxText &Box, const Range &Limits, std::string (*Format)(double), double &Value)
 {
     EntryText = TextBuffer;
     const QString typed = Box.boxText();
     const std::u16string_view kept = trimmed(utf16(typed));
     Box.setBoxText(QStringView(kept.data(), std::ssize(kept)).toString());
-    if (!copyEntry(utf16(Box.boxText()), TextBuffer, sizeof TextBuffer) || !IsNumeric(EntryText))
+    const std::optional<double> entry = readEntry(kept, Limits);
+    if (!entry)
         return false;
-    EntryValue = limited(readNumber(TextBuffer), Limits);
+    EntryValue = *entry;
     Value = EntryValue;
-    Format(Value, TextBuffer, sizeof TextBuffer);
-    SetText(Box);
+    SetText(Box, Format(Value));
     return true;
 }
 
 void TAET_Form::Clear(BoxText &Box)
 {
-    TextBuffer[0] = '\0';
-    SetText(Box);
+    SetText(Box, {});
 }
 
-void TAET_Form::SetText(BoxText &Box)
+// Every text reaches a box through the working buffer, in Latin-1.
+void TAET_Form::SetText(BoxText &Box, const std::string &Text)
 {
+    std::snprintf(TextBuffer, sizeof TextBuffer, "%s", Text.c_str());
     Box.setBoxText(QString::fromLatin1(TextBuffer));
 }
 
 // The end of every key handler: Enter commits the box and refreshes, Esc
 // only refreshes, and any other key has done all it does by clearing flags.
 void TAET_Form::FinishKey(quint16 Key, bool &Valid, BoxText &Box, const Range &Limits,
-                          void (*Format)(double, char *, std::size_t), double &Value)
+                          std::string (*Format)(double), double &Value)
 {
     if (Key == enterKey)
         Valid = CommitEntry(Box, Limits, Format, Value);

@@ -10,18 +10,17 @@
 //  - the numbers themselves (entry rules, ranges, units, formats and the
 //    correlation) come from the Qt-free core in calc/.
 
+#include "entryrules.h"
 #include "formwindow.h"
 
 #include <memory>
+#include <string>
 
 namespace Ui {
 class TAET_Form;
 }
 class BoxText;
 class QTimer;
-namespace entryrules {
-struct Range;
-}
 
 class TAET_Form : public FormWindow
 {
@@ -59,9 +58,8 @@ private:
     bool AET_Valid = false;
     bool TempValid = false;
     bool PressureValid = false;
-    // Every formatted text and a copy of the entry under test. An entry that
-    // does not fit is not a number.
-    char TextBuffer[64] = {};
+    // Every caption and formatted text passes through this buffer.
+    char TextBuffer[entryrules::entryBufferSize] = {};
     char *EntryText = TextBuffer;
     int PictureStep = 3;
     double EntryValue = 0;
@@ -72,16 +70,14 @@ private:
     double TempValue = -1;
 
     void UpdateDisplay();
-    bool IsNumeric(const char *Text) const;
     double ComputeAET() const;
     double ComputeActualTemp() const;
 
-    bool CommitEntry(BoxText &Box, const entryrules::Range &Limits,
-                     void (*Format)(double, char *, std::size_t), double &Value);
+    bool CommitEntry(BoxText &Box, const entryrules::Range &Limits, std::string (*Format)(double), double &Value);
     void FinishKey(quint16 Key, bool &Valid, BoxText &Box, const entryrules::Range &Limits,
-                   void (*Format)(double, char *, std::size_t), double &Value);
+                   std::string (*Format)(double), double &Value);
     void Clear(BoxText &Box);
-    void SetText(BoxText &Box);
+    void SetText(BoxText &Box, const std::string &Text);
     void ToggleUnit(bool &InFirstUnit);
     void ShowPicture(int Step);
     void ShowPanel(QWidget *Panel, QWidget *Other);

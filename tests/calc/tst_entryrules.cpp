@@ -15,14 +15,15 @@ private slots:
     void trimming();
     void numeric_data();
     void numeric();
-    void copyEntry_data();
-    void copyEntry();
+    void readEntry_data();
+    void readEntry();
     void limits_data();
     void limits();
     void conversions();
     void formats_data();
     void formats();
-    void formatsCutToTheBuffer();
+    void thirdValue_data();
+    void thirdValue();
 };
 
 void EntryRulesTest::trimming_data()
@@ -57,41 +58,49 @@ void EntryRulesTest::numeric_data()
         QTest::newRow(yes) << QByteArray(yes) << true;
     for (const char *no : {"", "-", ".", "+5", "1e3", "1,5", "1 2", "--1", "1-", "-1-", "1.2.3", "-.", "5a", "\xB0"})
         QTest::addRow("not '%s'", no) << QByteArray(no) << false;
+    QTest::newRow("not with a NUL") << QByteArray("1\0" "2", 3) << false;
 }
 
 void EntryRulesTest::numeric()
 {
     QFETCH(QByteArray, text);
     QFETCH(bool, numeric);
-    QCOMPARE(isNumeric(text.constData()), numeric);
+    QCOMPARE(isNumeric(std::string_view(text.constData(), text.size())), numeric);
 }
 
-void EntryRulesTest::copyEntry_data()
+void EntryRulesTest::readEntry_data()
 {
     QTest::addColumn<QString>("text");
-    QTest::addColumn<bool>("fits");
-    QTest::addColumn<QByteArray>("copied");
+    QTest::addColumn<bool>("committed");
+    QTest::addColumn<double>("value"); // in Torr
 
-    QTest::newRow("number") << QStringLiteral("150") << true << QByteArray("150");
-    QTest::newRow("empty") << QString() << true << QByteArray();
-    QTest::newRow("longest that fits") << QString(15, u'1') << true << QByteArray(15, '1');
-    QTest::newRow("one too long") << QString(16, u'1') << false << QByteArray();
-    QTest::newRow("a megabyte") << QString(1 << 20, u'9') << false << QByteArray();
-    QTest::newRow("NUL inside") << QStringLiteral("1\u0000" "2") << false << QByteArray();
-    QTest::newRow("Latin-1 degree sign") << QStringLiteral("5\u00b0") << true << QByteArray("5\xB0");
-    QTest::newRow("beyond Latin-1") << QStringLiteral("\u0661\u0662") << true << QByteArray("??");
+    const QString longestThatFits = QString(entryBufferSize - 1 - 4, u'0') + QStringLiteral("12.5");
+    QTest::newRow("number") << QStringLiteral("10") << true << 10.0;
+    QTest::newRow("trimmed as the memo holds it") << QStringLiteral("\r\n  0.5\r\n") << true << 0.5;
+    QTest::newRow("held to its range") << QStringLiteral("800") << true << 760.0;
+    QTest::newRow("empty") << QString() << false << 0.0;
+    QTest::newRow("inner blank") << QStringLiteral("1 50") << false << 0.0;
+    QTest::newRow("longest that fits") << longestThatFits << true << 12.5;
+    QTest::newRow("one too long") << QStringLiteral("0") + longestThatFits << false << 0.0;
+    QTest::newRow("a megabyte") << QString(1 << 20, u'9') << false << 0.0;
+    QTest::newRow("NUL inside") << QStringLiteral("1\u0000" "2") << false << 0.0;
+    QTest::newRow("Latin-1 degree sign") << QStringLiteral("5\u00b0") << false << 0.0;
+    QTest::newRow("Arabic-Indic digits") << QStringLiteral("\u0661\u0662") << false << 0.0;
+    QTest::newRow("fullwidth digit") << QStringLiteral("\uff11") << false << 0.0;
 }
 
-// A 16-byte buffer holds 15 characters and the terminator.
-void EntryRulesTest::copyEntry()
+// The same rules whether the text comes from a box (UTF-16) or from a
+// command line (UTF-8).
+void EntryRulesTest::readEntry()
 {
     QFETCH(QString, text);
-    QFETCH(bool, fits);
-    QFETCH(QByteArray, copied);
-    char buffer[16];
-    std::memset(buffer, 'x', sizeof buffer);
-    QCOMPARE(entryrules::copyEntry(std::u16string_view(QStringView(text).utf16(), text.size()), buffer, sizeof buffer), fits);
-    QCOMPARE(QByteArray(buffer), copied);
+    QFETCH(bool, committed);
+    QFETCH(double, value);
+    const std::optional<double> expected = committed ? std::optional(value) : std::nullopt;
+    const std::u16string_view utf16(QStringView(text).utf16(), text.size());
+    QCOMPARE(entryrules::readEntry(utf16, pressureRange(true)), expected);
+    const QByteArray utf8 = text.toUtf8();
+    QCOMPARE(entryrules::readEntry(std::string_view(utf8.constData(), utf8.size()), pressureRange(true)), expected);
 }
 
 void EntryRulesTest::limits_data()
@@ -140,6 +149,9 @@ void EntryRulesTest::conversions()
     QCOMPARE(QByteArray(temperatureCaption(false)), QByteArray("\xB0" "F"));
     QCOMPARE(QByteArray(pressureCaption(true)), QByteArray("Torr"));
     QCOMPARE(QByteArray(pressureCaption(false)), QByteArray("kPa"));
+    QCOMPARE(temperatureCaptionUtf8(true), std::string_view("\u00b0C"));
+    QCOMPARE(temperatureCaptionUtf8(false), std::string_view("\u00b0F"));
+    QCOMPARE(pressureCaptionUtf8(false), std::string_view("kPa"));
 }
 
 void EntryRulesTest::formats_data()
@@ -172,16 +184,39 @@ void EntryRulesTest::formats()
     QFETCH(bool, pressure);
     QFETCH(double, value);
     QFETCH(QByteArray, text);
-    char buffer[64];
-    (pressure ? formatPressure : formatTemperature)(value, buffer, sizeof buffer);
-    QCOMPARE(QByteArray(buffer), text);
+    const std::string shown = (pressure ? formatPressure : formatTemperature)(value);
+    QCOMPARE(QByteArray::fromStdString(shown), text);
 }
 
-void EntryRulesTest::formatsCutToTheBuffer()
+void EntryRulesTest::thirdValue_data()
 {
-    char buffer[5];
-    formatTemperature(150.0, buffer, sizeof buffer);
-    QCOMPARE(QByteArray(buffer), QByteArray("  15"));
+    QTest::addColumn<bool>("inCelsius");
+    QTest::addColumn<bool>("inTorr");
+    QTest::addColumn<bool>("fromAet");
+    QTest::addColumn<double>("temperature");
+    QTest::addColumn<double>("pressure");
+    QTest::addColumn<QByteArray>("shown");
+
+    QTest::newRow("150 C at 10 Torr") << true << true << false << 150.0 << 10.0 << QByteArray("  289.1");
+    QTest::newRow("302 F at 10 Torr") << false << true << false << 302.0 << 10.0 << QByteArray("  552.4");
+    QTest::newRow("kPa converted at 7.502") << true << false << false << 150.0 << 1.333 << QByteArray("  289.1");
+    QTest::newRow("AET 400 C at 10 Torr") << true << true << true << 400.0 << 10.0 << QByteArray("  243.8");
+    QTest::newRow("AET 0 C at 0.01 Torr, not limited") << true << true << true << 0.0 << 0.01 << QByteArray(" -133.7");
+    QTest::newRow("AET 0.1 C at 760 Torr, no minus") << true << true << true << 0.1 << 760.0 << QByteArray("    0.0");
+    QTest::newRow("AET 0 C at 760 Torr") << true << true << true << 0.0 << 760.0 << QByteArray("   -0.1");
+}
+
+void EntryRulesTest::thirdValue()
+{
+    QFETCH(bool, inCelsius);
+    QFETCH(bool, inTorr);
+    QFETCH(bool, fromAet);
+    QFETCH(double, temperature);
+    QFETCH(double, pressure);
+    QFETCH(QByteArray, shown);
+    const DisplayUnits units{inCelsius, inTorr};
+    const double third = (fromAet ? actualInDisplayUnits : aetInDisplayUnits)(temperature, pressure, units);
+    QCOMPARE(QByteArray::fromStdString(formatTemperature(third)), shown);
 }
 
 QTEST_GUILESS_MAIN(EntryRulesTest)

@@ -1,0 +1,241 @@
+#include "profiles.h"
+
+#include "correlation.h"
+#include "entryrules.h"
+
+#include <array>
+#include <cmath>
+#include <numeric>
+#include <utility>
+
+namespace profiles {
+namespace {
+
+using units::PressureUnit;
+using units::TemperatureUnit;
+
+constexpr double atmosphereMmHg = 760.0;
+constexpr double lowBranchLimitMmHg = 2.0;
+constexpr double pascalPerMmHg = 133.322387415;
+constexpr double pascalPerTorr = 101325.0 / 760.0;
+
+constexpr std::array<std::pair<Profile, std::string_view>, 3> profileNames{{
+    {Profile::window, "window"},
+    {Profile::astm, "astm"},
+    {Profile::api, "api"},
+}};
+
+// The absolute temperature that each profile's equation was written with.
+double kelvinOffset(Profile profile)
+{
+    switch (profile) {
+    case Profile::window:
+        return 273.0;
+    case Profile::astm:
+        return 273.1;
+    case Profile::api:
+        return 273.15; // 459.67 °R
+    }
+    return 273.15;
+}
+
+const correlation::FactorTerms &terms(Branch branch)
+{
+    switch (branch) {
+    case Branch::low:
+        return correlation::lowPressureTerms;
+    case Branch::middle:
+        return correlation::middlePressureTerms;
+    case Branch::high:
+        return correlation::highPressureTerms;
+    }
+    return correlation::middlePressureTerms;
+}
+
+// The window computes below 760 Torr in its own form; everything else is
+// the published form with the profile's offset.
+bool windowForm(Profile profile, Branch branch)
+{
+    return profile == Profile::window && branch != Branch::high;
+}
+
+double uncorrectedAet(double observedCelsius, double mmHg, Profile profile, Branch branch)
+{
+    if (windowForm(profile, branch))
+        return correlation::aetFromActual(observedCelsius, mmHg);
+    const double offset = kelvinOffset(profile);
+    return correlation::aetFromAbsolute(correlation::factor(mmHg, terms(branch)), observedCelsius + offset) - offset;
+}
+
+double observedFromUncorrected(double aetCelsius, double mmHg, Profile profile, Branch branch)
+{
+    if (windowForm(profile, branch))
+        return correlation::actualFromAet(aetCelsius, mmHg);
+    const double offset = kelvinOffset(profile);
+    return correlation::absoluteFromAet(correlation::factor(mmHg, terms(branch)), aetCelsius + offset) - offset;
+}
+
+// The share of the correction at a boiling point: none up to 200 °F, all of
+// it from 400 °F, in proportion between.
+double correctionShare(double boilingF)
+{
+    constexpr double from = 200.0;
+    constexpr double to = 400.0;
+    if (boilingF <= from)
+        return 0.0;
+    return boilingF >= to ? 1.0 : (boilingF - from) / (to - from);
+}
+
+double fullCorrection(double mmHg, double k)
+{
+    return 2.5 * (k - 12.0) * std::log10(mmHg / atmosphereMmHg);
+}
+
+// The largest x in [lo, hi] for which holds(x), to the last bit, where holds
+// is true at lo, false at hi, and changes once between.
+template <class Predicate>
+double lastHolding(double lo, double hi, Predicate holds)
+{
+    for (;;) {
+        const double mid = std::midpoint(lo, hi);
+        if (mid == lo || mid == hi)
+            return lo;
+        (holds(mid) ? lo : hi) = mid;
+    }
+}
+
+} // namespace
+
+std::optional<Profile> profileNamed(std::string_view name)
+{
+    for (const auto &[profile, profileName] : profileNames) {
+        if (name == profileName)
+            return profile;
+    }
+    return std::nullopt;
+}
+
+std::string_view name(Profile profile)
+{
+    for (const auto &[p, profileName] : profileNames) {
+        if (p == profile)
+            return profileName;
+    }
+    return {};
+}
+
+std::string_view name(Branch branch)
+{
+    switch (branch) {
+    case Branch::low:
+        return "low";
+    case Branch::middle:
+        return "middle";
+    case Branch::high:
+        return "high";
+    }
+    return {};
+}
+
+double correlationPressure(units::Pressure pressure, Profile profile)
+{
+    if (profile != Profile::window)
+        return units::toPascal(pressure) / pascalPerMmHg;
+    // The window knows Torr and kPa, with 1 kPa = 7.502 Torr; the metric
+    // units keep that factor so that 1000 Pa and 1 kPa agree.
+    switch (pressure.unit) {
+    case PressureUnit::torr:
+    case PressureUnit::mmHg:
+        return pressure.value;
+    case PressureUnit::kPa:
+        return entryrules::toTorr(pressure.value, false);
+    case PressureUnit::pascal:
+    case PressureUnit::mbar:
+    case PressureUnit::hPa:
+    case PressureUnit::bar:
+        return entryrules::toTorr(units::toPascal(pressure) / 1000.0, false);
+    case PressureUnit::atm:
+        return pressure.value * atmosphereMmHg;
+    case PressureUnit::psia:
+    case PressureUnit::inHg:
+        break;
+    }
+    return units::toPascal(pressure) / pascalPerTorr;
+}
+
+Branch branch(double mmHg, Profile profile)
+{
+    const bool low = profile == Profile::window ? mmHg <= lowBranchLimitMmHg : mmHg < lowBranchLimitMmHg;
+    if (low)
+        return Branch::low;
+    return mmHg <= atmosphereMmHg ? Branch::middle : Branch::high;
+}
+
+double correctedForK(double uncorrectedF, double mmHg, double k)
+{
+    // Tb - c f(Tb) = Tb' rises with Tb (c stays well below 200 °F), so it has
+    // one solution, on whichever piece of f it lies.
+    const double c = fullCorrection(mmHg, k);
+    if (correctionShare(uncorrectedF) == 0.0)
+        return uncorrectedF;
+    if (correctionShare(uncorrectedF + c) == 1.0)
+        return uncorrectedF + c;
+    return (uncorrectedF - c) / (1.0 - c / 200.0);
+}
+
+double uncorrectedForK(double correctedF, double mmHg, double k)
+{
+    return correctedF - fullCorrection(mmHg, k) * correctionShare(correctedF);
+}
+
+Result aetFromObserved(double observedCelsius, units::Pressure pressure, const Method &method)
+{
+    const double mmHg = correlationPressure(pressure, method.profile);
+    const Branch b = branch(mmHg, method.profile);
+    const double aet = uncorrectedAet(observedCelsius, mmHg, method.profile, b);
+    if (!method.watsonK)
+        return {aet, b};
+    const double correctedF = correctedForK(units::fromCelsius(aet, TemperatureUnit::fahrenheit), mmHg, *method.watsonK);
+    return {units::toCelsius({correctedF, TemperatureUnit::fahrenheit}), b};
+}
+
+Result observedFromAet(double aetCelsius, units::Pressure pressure, const Method &method)
+{
+    const double mmHg = correlationPressure(pressure, method.profile);
+    const Branch b = branch(mmHg, method.profile);
+    double aet = aetCelsius;
+    if (method.watsonK) {
+        const double correctedF = units::fromCelsius(aetCelsius, TemperatureUnit::fahrenheit);
+        aet = units::toCelsius({uncorrectedForK(correctedF, mmHg, *method.watsonK), TemperatureUnit::fahrenheit});
+    }
+    return {observedFromUncorrected(aet, mmHg, method.profile, b), b};
+}
+
+// The observed temperature rises with the pressure within a branch but
+// drops a little where the pressure crosses into the next branch, so each
+// branch's stretch of the range is searched on its own, from the top down.
+std::optional<double> highestPressure(double aetCelsius, double maxObservedCelsius, units::Pressure lowest,
+                                      units::Pressure highest, const Method &method)
+{
+    const PressureUnit unit = lowest.unit;
+    const auto branchAt = [&](double p) { return branch(correlationPressure({p, unit}, method.profile), method.profile); };
+    const auto coolEnough = [&](double p) {
+        return observedFromAet(aetCelsius, {p, unit}, method).celsius <= maxObservedCelsius;
+    };
+    double top = units::fromPascal(units::toPascal(highest), unit);
+    for (;;) {
+        const Branch b = branchAt(top);
+        double bottom = lowest.value;
+        if (branchAt(bottom) != b) {
+            const double below = lastHolding(bottom, top, [&](double p) { return branchAt(p) != b; });
+            bottom = std::nextafter(below, top);
+        }
+        if (coolEnough(bottom))
+            return coolEnough(top) ? top : lastHolding(bottom, top, coolEnough);
+        if (bottom == lowest.value)
+            return std::nullopt;
+        top = std::nextafter(bottom, lowest.value);
+    }
+}
+
+} // namespace profiles

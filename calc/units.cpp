@@ -1,0 +1,134 @@
+#include "units.h"
+
+#include "entryrules.h"
+
+#include <algorithm>
+#include <array>
+#include <utility>
+
+namespace units {
+namespace {
+
+constexpr double kelvinAtZeroCelsius = 273.15;
+constexpr double rankinePerKelvin = 1.8;
+
+struct PressureUnitInfo {
+    PressureUnit unit;
+    std::string_view symbol;
+    double pascal; // of one unit
+};
+
+// 1 Torr is 1/760 atm exactly; 1 mmHg is the conventional 13.5951 g/cm³
+// column, a little more than 1 Torr; the psi and the inch of mercury are
+// those of the US standards (NIST SP 811).
+constexpr std::array<PressureUnitInfo, 10> pressureUnits{{
+    {PressureUnit::torr, "Torr", 101325.0 / 760.0},
+    {PressureUnit::mmHg, "mmHg", 133.322387415},
+    {PressureUnit::kPa, "kPa", 1000.0},
+    {PressureUnit::pascal, "Pa", 1.0},
+    {PressureUnit::mbar, "mbar", 100.0},
+    {PressureUnit::hPa, "hPa", 100.0},
+    {PressureUnit::bar, "bar", 100000.0},
+    {PressureUnit::psia, "psia", 6894.757293168},
+    {PressureUnit::inHg, "inHg", 3386.389},
+    {PressureUnit::atm, "atm", 101325.0},
+}};
+
+constexpr std::array<std::pair<TemperatureUnit, std::string_view>, 4> temperatureSymbols{{
+    {TemperatureUnit::celsius, "\u00B0C"},
+    {TemperatureUnit::fahrenheit, "\u00B0F"},
+    {TemperatureUnit::kelvin, "K"},
+    {TemperatureUnit::rankine, "\u00B0R"},
+}};
+
+const PressureUnitInfo &info(PressureUnit unit)
+{
+    return *std::find_if(pressureUnits.begin(), pressureUnits.end(),
+                         [unit](const PressureUnitInfo &i) { return i.unit == unit; });
+}
+
+bool sameLetters(std::string_view a, std::string_view b)
+{
+    const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
+    return a.size() == b.size()
+        && std::equal(a.begin(), a.end(), b.begin(), [&](char x, char y) { return lower(x) == lower(y); });
+}
+
+} // namespace
+
+std::optional<TemperatureUnit> temperatureUnit(std::string_view name)
+{
+    constexpr std::string_view degree = "\u00B0";
+    if (name.starts_with(degree) && name.size() > degree.size())
+        name.remove_prefix(degree.size());
+    for (const auto &[unit, symbol] : temperatureSymbols) {
+        if (sameLetters(name, symbol.substr(symbol.size() - 1)))
+            return unit;
+    }
+    return std::nullopt;
+}
+
+std::optional<PressureUnit> pressureUnit(std::string_view name)
+{
+    if (sameLetters(name, "psi"))
+        return PressureUnit::psia;
+    for (const PressureUnitInfo &i : pressureUnits) {
+        if (sameLetters(name, i.symbol))
+            return i.unit;
+    }
+    return std::nullopt;
+}
+
+std::string_view symbol(TemperatureUnit unit)
+{
+    return std::find_if(temperatureSymbols.begin(), temperatureSymbols.end(),
+                        [unit](const auto &entry) { return entry.first == unit; })
+        ->second;
+}
+
+std::string_view symbol(PressureUnit unit)
+{
+    return info(unit).symbol;
+}
+
+double toCelsius(Temperature temperature)
+{
+    switch (temperature.unit) {
+    case TemperatureUnit::celsius:
+        return temperature.value;
+    case TemperatureUnit::fahrenheit:
+        return entryrules::toCelsius(temperature.value, false);
+    case TemperatureUnit::kelvin:
+        return temperature.value - kelvinAtZeroCelsius;
+    case TemperatureUnit::rankine:
+        return temperature.value / rankinePerKelvin - kelvinAtZeroCelsius;
+    }
+    return temperature.value;
+}
+
+double fromCelsius(double celsius, TemperatureUnit unit)
+{
+    switch (unit) {
+    case TemperatureUnit::celsius:
+        return celsius;
+    case TemperatureUnit::fahrenheit:
+        return entryrules::fromCelsius(celsius, false);
+    case TemperatureUnit::kelvin:
+        return celsius + kelvinAtZeroCelsius;
+    case TemperatureUnit::rankine:
+        return (celsius + kelvinAtZeroCelsius) * rankinePerKelvin;
+    }
+    return celsius;
+}
+
+double toPascal(Pressure pressure)
+{
+    return pressure.value * info(pressure.unit).pascal;
+}
+
+double fromPascal(double pascal, PressureUnit unit)
+{
+    return pascal / info(unit).pascal;
+}
+
+} // namespace units

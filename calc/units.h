@@ -1,0 +1,42 @@
+#pragma once
+
+#include <optional>
+#include <string_view>
+
+// Temperatures and pressures that carry their unit, so that a number is
+// converted once, where it enters or leaves, and never read in the wrong unit.
+namespace units {
+
+enum class TemperatureUnit { celsius, fahrenheit, kelvin, rankine };
+enum class PressureUnit { torr, mmHg, kPa, pascal, mbar, hPa, bar, psia, inHg, atm };
+
+struct Temperature {
+    double value;
+    TemperatureUnit unit;
+};
+
+struct Pressure {
+    double value;
+    PressureUnit unit;
+};
+
+// Units by their names as people write them, case-insensitive: "C", "°C",
+// "F", "K", "R" (Rankine); "torr", "mmHg", "kPa", "Pa", "mbar", "hPa",
+// "bar", "psia" (also "psi"), "inHg", "atm".
+std::optional<TemperatureUnit> temperatureUnit(std::string_view name);
+std::optional<PressureUnit> pressureUnit(std::string_view name);
+
+// The symbol to print, in UTF-8: "°C", "°F", "K", "°R"; "Torr", "mmHg", ...
+std::string_view symbol(TemperatureUnit unit);
+std::string_view symbol(PressureUnit unit);
+
+// Temperature conversions; °F goes through the same arithmetic as the
+// window's, so both print the same digits.
+double toCelsius(Temperature temperature);
+double fromCelsius(double celsius, TemperatureUnit unit);
+
+// Pressure in pascals, by the exact definition of each unit.
+double toPascal(Pressure pressure);
+double fromPascal(double pascal, PressureUnit unit);
+
+} // namespace units

@@ -1,0 +1,29 @@
+#pragma once
+
+#include "profiles.h"
+#include "units.h"
+
+#include <optional>
+#include <string>
+
+namespace CLI {
+class App;
+}
+
+// The options that every computing command shares: the form of the
+// correlation, the K correction, and the units of values given without one.
+class MethodOptions
+{
+public:
+    void addTo(CLI::App &command);
+
+    profiles::Method method() const;
+    units::TemperatureUnit temperatureUnit() const;
+    units::PressureUnit pressureUnit() const;
+
+private:
+    std::string profile_ = "window";
+    std::optional<double> k_;
+    std::string temperatureUnit_ = "C";
+    std::string pressureUnit_ = "torr";
+};

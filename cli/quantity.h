@@ -1,0 +1,44 @@
+#pragma once
+
+#include "failure.h"
+#include "units.h"
+
+#include <string>
+#include <string_view>
+
+// Values as a user writes them: a number with an optional unit suffix,
+// "150", "302F", "10kPa", "-5.5 °C", the number in the window's grammar
+// (digits, one point, a leading minus; no exponent). Problems are thrown as
+// Failure with the offending text quoted, so that every command words them
+// alike.
+namespace quantity {
+
+units::Temperature readTemperature(std::string_view text, units::TemperatureUnit fallback,
+                                   Failure::Status status = Failure::usage);
+units::Pressure readPressure(std::string_view text, units::PressureUnit fallback,
+                             Failure::Status status = Failure::usage);
+
+// A unit given alone, as to --temp-unit or --to.
+units::TemperatureUnit temperatureUnitNamed(std::string_view name);
+units::PressureUnit pressureUnitNamed(std::string_view name);
+
+// The ranges aet works in: temperatures (observed and AET) from 0 to 800 °C,
+// pressures from 0.001 Torr to 5 atm. A value outside is refused, never
+// held to the limit; the message gives the range in the value's own unit.
+void checkTemperature(units::Temperature temperature);
+void checkPressure(units::Pressure pressure);
+
+// value in fixed notation with the given decimals, in the C locale, and no
+// minus sign on a value that rounds to zero ("289.1").
+std::string fixed(double value, int decimals);
+
+// The decimals the window shows: one for a temperature, one for a pressure
+// of 1 or more and three below.
+int temperatureDecimals();
+int pressureDecimals(double value);
+
+// "289.1 °C", "0.500 Torr".
+std::string text(units::Temperature temperature, int decimals);
+std::string text(units::Pressure pressure, int decimals);
+
+} // namespace quantity

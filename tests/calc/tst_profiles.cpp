@@ -1,0 +1,281 @@
+#include "entryrules.h"
+#include "profiles.h"
+
+#include <QTest>
+
+#include <cmath>
+
+using namespace profiles;
+using units::Pressure;
+using units::PressureUnit;
+using units::TemperatureUnit;
+
+Q_DECLARE_METATYPE(Profile)
+Q_DECLARE_METATYPE(Branch)
+Q_DECLARE_METATYPE(PressureUnit)
+Q_DECLARE_METATYPE(TemperatureUnit)
+
+class ProfilesTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void windowProfileIsTheWindow_data();
+    void windowProfileIsTheWindow();
+    void publishedForms_data();
+    void publishedForms();
+    void branches_data();
+    void branches();
+    void pressureUnits_data();
+    void pressureUnits();
+    void temperatureUnits_data();
+    void temperatureUnits();
+    void unitNames();
+    void watsonCorrectionByHand_data();
+    void watsonCorrectionByHand();
+    void roundTrips_data();
+    void roundTrips();
+    void highestPressure_data();
+    void highestPressure();
+};
+
+void ProfilesTest::windowProfileIsTheWindow_data()
+{
+    QTest::addColumn<bool>("inCelsius");
+    QTest::addColumn<bool>("inTorr");
+    QTest::newRow("C, Torr") << true << true;
+    QTest::newRow("F, Torr") << false << true;
+    QTest::newRow("C, kPa") << true << false;
+    QTest::newRow("F, kPa") << false << false;
+}
+
+// Over the window's whole entry range, limits included, both directions give
+// the window's own numbers to the last bit.
+void ProfilesTest::windowProfileIsTheWindow()
+{
+    QFETCH(bool, inCelsius);
+    QFETCH(bool, inTorr);
+    const entryrules::DisplayUnits display{inCelsius, inTorr};
+    const auto &t = entryrules::temperatureRange(inCelsius);
+    const auto &p = entryrules::pressureRange(inTorr);
+    const TemperatureUnit tUnit = inCelsius ? TemperatureUnit::celsius : TemperatureUnit::fahrenheit;
+    const PressureUnit pUnit = inTorr ? PressureUnit::torr : PressureUnit::kPa;
+    const double pressures[] = {p.lowerReplacement, p.lowerTest, 0.5, 1.0, 2.0, 2.0001, 10.0, 99.9, p.upper};
+    for (const double pressure : pressures) {
+        for (double temperature = t.lowerReplacement; temperature <= t.upper; temperature += 12.3) {
+            const Pressure given{pressure, pUnit};
+            const double celsius = units::toCelsius({temperature, tUnit});
+            QCOMPARE(units::fromCelsius(aetFromObserved(celsius, given, {}).celsius, tUnit),
+                     entryrules::aetInDisplayUnits(temperature, pressure, display));
+            QCOMPARE(units::fromCelsius(observedFromAet(celsius, given, {}).celsius, tUnit),
+                     entryrules::actualInDisplayUnits(temperature, pressure, display));
+        }
+    }
+}
+
+void ProfilesTest::publishedForms_data()
+{
+    QTest::addColumn<Profile>("profile");
+    QTest::addColumn<double>("observed");
+    QTest::addColumn<double>("mmHg");
+    QTest::addColumn<double>("aet");
+
+    // Worked out from the published equations with a pocket calculator.
+    QTest::newRow("astm, 150 C at 10 mmHg") << Profile::astm << 150.0 << 10.0 << 289.1245;
+    QTest::newRow("api, 150 C at 10 mmHg") << Profile::api << 150.0 << 10.0 << 289.1348;
+    QTest::newRow("astm, low branch at 1 mmHg") << Profile::astm << 150.0 << 1.0 << 347.2506;
+    QTest::newRow("astm, high branch at 2 atm") << Profile::astm << 100.0 << 1520.0 << 75.3317;
+    QTest::newRow("window, high branch at 2 atm") << Profile::window << 100.0 << 1520.0 << 75.3369;
+}
+
+void ProfilesTest::publishedForms()
+{
+    QFETCH(Profile, profile);
+    QFETCH(double, observed);
+    QFETCH(double, mmHg);
+    QFETCH(double, aet);
+    // The window's Torr is its mmHg; the others take mmHg exactly.
+    const Pressure pressure{mmHg, profile == Profile::window ? PressureUnit::torr : PressureUnit::mmHg};
+    QVERIFY2(std::abs(aetFromObserved(observed, pressure, {profile, {}}).celsius - aet) < 5e-5,
+             qPrintable(QString::number(aetFromObserved(observed, pressure, {profile, {}}).celsius, 'f', 6)));
+}
+
+void ProfilesTest::branches_data()
+{
+    QTest::addColumn<Profile>("profile");
+    QTest::addColumn<double>("mmHg");
+    QTest::addColumn<Branch>("branch");
+
+    for (const Profile profile : {Profile::window, Profile::astm, Profile::api}) {
+        const QByteArray n(name(profile).data(), name(profile).size());
+        const Branch atTwo = profile == Profile::window ? Branch::low : Branch::middle;
+        QTest::addRow("%s, 1.999", n.data()) << profile << 1.999 << Branch::low;
+        QTest::addRow("%s, 2", n.data()) << profile << 2.0 << atTwo;
+        QTest::addRow("%s, 2.0001", n.data()) << profile << 2.0001 << Branch::middle;
+        QTest::addRow("%s, 760", n.data()) << profile << 760.0 << Branch::middle;
+        QTest::addRow("%s, 760.001", n.data()) << profile << 760.001 << Branch::high;
+    }
+}
+
+void ProfilesTest::branches()
+{
+    QFETCH(Profile, profile);
+    QFETCH(double, mmHg);
+    QFETCH(Branch, branch);
+    QCOMPARE(profiles::branch(mmHg, profile), branch);
+}
+
+void ProfilesTest::pressureUnits_data()
+{
+    QTest::addColumn<PressureUnit>("unit");
+    QTest::addColumn<double>("oneAtmosphere");
+    QTest::addColumn<double>("windowTorr"); // one atmosphere in the window profile
+
+    QTest::newRow("Torr") << PressureUnit::torr << 760.0 << 760.0;
+    QTest::newRow("mmHg") << PressureUnit::mmHg << 759.9998917 << 759.9998917;
+    QTest::newRow("kPa") << PressureUnit::kPa << 101.325 << 760.14015;
+    QTest::newRow("Pa") << PressureUnit::pascal << 101325.0 << 760.14015;
+    QTest::newRow("mbar") << PressureUnit::mbar << 1013.25 << 760.14015;
+    QTest::newRow("hPa") << PressureUnit::hPa << 1013.25 << 760.14015;
+    QTest::newRow("bar") << PressureUnit::bar << 1.01325 << 760.14015;
+    QTest::newRow("psia") << PressureUnit::psia << 14.695949 << 760.0;
+    QTest::newRow("inHg") << PressureUnit::inHg << 29.921252 << 760.0;
+    QTest::newRow("atm") << PressureUnit::atm << 1.0 << 760.0;
+}
+
+void ProfilesTest::pressureUnits()
+{
+    QFETCH(PressureUnit, unit);
+    QFETCH(double, oneAtmosphere);
+    QFETCH(double, windowTorr);
+    QVERIFY(std::abs(units::fromPascal(101325.0, unit) / oneAtmosphere - 1) < 1e-7);
+    QVERIFY(std::abs(units::toPascal({oneAtmosphere, unit}) / 101325.0 - 1) < 1e-7);
+    const double exactMmHg = correlationPressure({oneAtmosphere, unit}, Profile::astm);
+    QVERIFY(std::abs(exactMmHg / 759.9998917 - 1) < 1e-7);
+    QVERIFY(std::abs(correlationPressure({oneAtmosphere, unit}, Profile::window) / windowTorr - 1) < 1e-7);
+}
+
+void ProfilesTest::temperatureUnits_data()
+{
+    QTest::addColumn<TemperatureUnit>("unit");
+    QTest::addColumn<double>("boilingWater");
+    QTest::newRow("C") << TemperatureUnit::celsius << 100.0;
+    QTest::newRow("F") << TemperatureUnit::fahrenheit << 212.0;
+    QTest::newRow("K") << TemperatureUnit::kelvin << 373.15;
+    QTest::newRow("R") << TemperatureUnit::rankine << 671.67;
+}
+
+void ProfilesTest::temperatureUnits()
+{
+    QFETCH(TemperatureUnit, unit);
+    QFETCH(double, boilingWater);
+    QVERIFY(std::abs(units::toCelsius({boilingWater, unit}) - 100.0) < 1e-12);
+    QVERIFY(std::abs(units::fromCelsius(100.0, unit) - boilingWater) < 1e-12);
+}
+
+void ProfilesTest::unitNames()
+{
+    QCOMPARE(units::temperatureUnit("c"), TemperatureUnit::celsius);
+    QCOMPARE(units::temperatureUnit("\u00b0F"), TemperatureUnit::fahrenheit);
+    QCOMPARE(units::temperatureUnit("R"), TemperatureUnit::rankine);
+    QCOMPARE(units::temperatureUnit("\u00b0"), std::nullopt);
+    QCOMPARE(units::temperatureUnit("cc"), std::nullopt);
+    QCOMPARE(units::pressureUnit("MMHG"), PressureUnit::mmHg);
+    QCOMPARE(units::pressureUnit("pa"), PressureUnit::pascal);
+    QCOMPARE(units::pressureUnit("psi"), PressureUnit::psia);
+    QCOMPARE(units::pressureUnit("inhg"), PressureUnit::inHg);
+    QCOMPARE(units::pressureUnit("mm"), std::nullopt);
+    QCOMPARE(units::symbol(TemperatureUnit::rankine), std::string_view("\u00b0R"));
+    QCOMPARE(units::symbol(PressureUnit::pascal), std::string_view("Pa"));
+}
+
+void ProfilesTest::watsonCorrectionByHand_data()
+{
+    QTest::addColumn<double>("uncorrected"); // °F
+    QTest::addColumn<double>("mmHg");
+    QTest::addColumn<double>("k");
+    QTest::addColumn<double>("corrected");
+
+    // K = 13 at 76 mmHg: c = 2.5 * 1 * log10(0.1) = -2.5 °F, all of it above 400 °F.
+    QTest::newRow("paraffinic, hot: the AET falls") << 500.0 << 76.0 << 13.0 << 497.5;
+    // K = 11 turns the sign round.
+    QTest::newRow("naphthenic, hot: the AET rises") << 500.0 << 76.0 << 11.0 << 502.5;
+    // c = 2.5 * 0.5 * log10(0.01) = -2.5; f at the corrected 298.7654 is 0.4938:
+    // Tb = 300 - 2.5 * 0.4938 = (300 + 2.5) / (1 + 2.5 / 200).
+    QTest::newRow("between 200 and 400 F, f at the corrected value") << 300.0 << 7.6 << 12.5 << 302.5 / 1.0125;
+    QTest::newRow("below 200 F nothing") << 150.0 << 7.6 << 13.0 << 150.0;
+    QTest::newRow("at 760 mmHg nothing") << 500.0 << 760.0 << 13.0 << 500.0;
+}
+
+void ProfilesTest::watsonCorrectionByHand()
+{
+    QFETCH(double, uncorrected);
+    QFETCH(double, mmHg);
+    QFETCH(double, k);
+    QFETCH(double, corrected);
+    QVERIFY(std::abs(correctedForK(uncorrected, mmHg, k) - corrected) < 1e-9);
+    QVERIFY(std::abs(uncorrectedForK(corrected, mmHg, k) - uncorrected) < 1e-9);
+}
+
+void ProfilesTest::roundTrips_data()
+{
+    QTest::addColumn<Profile>("profile");
+    QTest::addColumn<double>("k");
+    for (const Profile profile : {Profile::window, Profile::astm, Profile::api}) {
+        for (const double k : {0.0, 10.5, 12.0, 13.5}) {
+            const QByteArray n(name(profile).data(), name(profile).size());
+            QTest::addRow("%s, K %g", n.data(), k) << profile << k;
+        }
+    }
+}
+
+// Each direction undoes the other to 1e-9 K across the whole range, with and
+// without the K correction (0 stands for none).
+void ProfilesTest::roundTrips()
+{
+    QFETCH(Profile, profile);
+    QFETCH(double, k);
+    const Method method{profile, k == 0.0 ? std::nullopt : std::optional(k)};
+    for (const double mmHg : {0.001, 0.1, 1.999, 2.0, 2.0001, 10.0, 100.0, 760.0, 760.5, 3800.0}) {
+        for (double aet = 0.0; aet <= 800.0; aet += 7.7) {
+            const Pressure pressure{mmHg, PressureUnit::mmHg};
+            const Result observed = observedFromAet(aet, pressure, method);
+            const Result back = aetFromObserved(observed.celsius, pressure, method);
+            QVERIFY2(std::abs(back.celsius - aet) <= 1e-9,
+                     qPrintable(QStringLiteral("%1 C at %2 mmHg came back as %3").arg(aet).arg(mmHg).arg(back.celsius, 0, 'g', 17)));
+            QCOMPARE(back.branch, observed.branch);
+        }
+    }
+}
+
+void ProfilesTest::highestPressure_data()
+{
+    QTest::addColumn<Profile>("profile");
+    QTest::addColumn<double>("k");
+    QTest::addColumn<double>("aet");
+    QTest::addColumn<double>("maxVapour");
+
+    QTest::newRow("window, 565 C under 300 C") << Profile::window << 0.0 << 565.0 << 300.0;
+    QTest::newRow("astm, 400 C under 250 C") << Profile::astm << 0.0 << 400.0 << 250.0;
+    QTest::newRow("api with K, 500 C under 320 C") << Profile::api << 12.8 << 500.0 << 320.0;
+    QTest::newRow("window, inside the low branch") << Profile::window << 0.0 << 565.0 << 220.0;
+}
+
+// The pressure found gives back the highest vapour temperature allowed, and
+// a little more pressure would exceed it.
+void ProfilesTest::highestPressure()
+{
+    QFETCH(Profile, profile);
+    QFETCH(double, k);
+    QFETCH(double, aet);
+    QFETCH(double, maxVapour);
+    const Method method{profile, k == 0.0 ? std::nullopt : std::optional(k)};
+    const auto p = profiles::highestPressure(aet, maxVapour, {0.001, PressureUnit::mmHg}, {3800.0, PressureUnit::mmHg}, method);
+    QVERIFY(p);
+    const double vapour = observedFromAet(aet, {*p, PressureUnit::mmHg}, method).celsius;
+    QVERIFY2(vapour <= maxVapour && vapour > maxVapour - 1e-9, qPrintable(QString::number(vapour, 'g', 17)));
+    QVERIFY(observedFromAet(aet, {*p * 1.001, PressureUnit::mmHg}, method).celsius > maxVapour);
+}
+
+QTEST_GUILESS_MAIN(ProfilesTest)
+#include "tst_profiles.moc"
