@@ -9,6 +9,7 @@
 #include <QTimer>
 
 #include <array>
+#include <charconv>
 #include <cstdio>
 
 using namespace entryrules;
@@ -44,6 +45,21 @@ void applyPixelHeights(QWidget *root)
             widget->setFont(font);
         }
     }
+}
+
+QString shortestText(double value)
+{
+    char digits[32];
+    const auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
+    return QString::fromLatin1(digits, end - digits);
+}
+
+// What a screen reader says of an entry box besides its name: what a sighted
+// user reads on its unit label, and the range that an entry is held to.
+QString entryDescription(const char *caption, const Range &range)
+{
+    return QStringLiteral("%1, from %2 to %3")
+        .arg(QString::fromLatin1(caption), shortestText(range.lowerReplacement), shortestText(range.upper));
 }
 
 std::u16string_view utf16(const QString &text)
@@ -82,6 +98,7 @@ TAET_Form::TAET_Form(QWidget *Owner)
     Timer1->setObjectName(QStringLiteral("Timer1"));
     connect(Timer1, &QTimer::timeout, this, &TAET_Form::Timer1Timer);
     Timer1->start(pictureInterval);
+    DescribeEntries();
 }
 
 TAET_Form::~TAET_Form() = default;
@@ -223,6 +240,16 @@ void TAET_Form::ToggleUnit(bool &InFirstUnit)
     AET_Valid = false;
     Clear(*ui->AET_Memo);
     UpdateDisplay();
+    DescribeEntries();
+}
+
+void TAET_Form::DescribeEntries()
+{
+    const QString temperature = entryDescription(temperatureCaption(TempInCelsius), temperatureRange(TempInCelsius));
+    ui->TempEdit->setAccessibleDescription(temperature);
+    ui->AET_Memo->setAccessibleDescription(temperature);
+    ui->PressureEdit->setAccessibleDescription(
+        entryDescription(pressureCaption(PressureInTorr), pressureRange(PressureInTorr)));
 }
 
 void TAET_Form::TempUnitsLabelClick()
@@ -250,6 +277,7 @@ void TAET_Form::FormActivate()
     TempInCelsius = PressureInTorr = true;
     TempValue = PressureValue = -1;
     Clear(*ui->AET_Memo);
+    DescribeEntries();
 }
 
 // --- Information panels and pictures ---------------------------------------

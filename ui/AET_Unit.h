@@ -83,6 +83,7 @@ private:
     void Clear(BoxText &Box);
     void SetText(BoxText &Box);
     void ToggleUnit(bool &InFirstUnit);
+    void DescribeEntries();
     void ShowPicture(int Step);
     void ShowPanel(QWidget *Panel, QWidget *Other);
     void ReturnToPictures();

@@ -31,6 +31,7 @@ private slots:
     void forwardCalculation();
     void inverseCalculation();
     void memoEnterAddsItsLineBreakAfterCommitting();
+    void memoKeepsItsValueInView();
     void entries_data();
     void entries();
     void computedTemperatureCanBeCommitted();
@@ -41,6 +42,7 @@ private slots:
     void tabMovesOnAndKeepsTheFlag();
     void shiftTabMovesBack();
     void unitToggles();
+    void doubleClickTogglesOnce();
     void fahrenheitAndKilopascal();
     void hugePasteIsNeverCommitted_data();
     void hugePasteIsNeverCommitted();
@@ -149,6 +151,27 @@ void CalculatorTest::memoEnterAddsItsLineBreakAfterCommitting()
     QTest::keyClick(w->aetMemo(), Qt::Key_Return);
     QVERIFY(w->aetValid());
     QCOMPARE(w->aetMemo()->toPlainText(), QStringLiteral("\n  400.0"));
+}
+
+// However many Enters went before, the memo shows its value, not the line
+// breaks above it.
+void CalculatorTest::memoKeepsItsValueInView()
+{
+    commit(w->pressureEdit(), QStringLiteral("10"));
+    commit(w->aetMemo(), QStringLiteral("300"));
+    for (int i = 0; i < 3; ++i)
+        QTest::keyClick(w->aetMemo(), Qt::Key_Return);
+    QVERIFY(w->aetValid());
+
+    // The value's text, not just a caret: far more than one column of pixels
+    // differs from the background.
+    const QImage shown = w->aetMemo()->viewport()->grab().toImage();
+    const QColor background = w->aetMemo()->palette().color(QPalette::Base);
+    int inked = 0;
+    for (int y = 0; y < shown.height(); ++y)
+        for (int x = 0; x < shown.width(); ++x)
+            inked += shown.pixelColor(x, y) != background;
+    QVERIFY2(inked > 3 * shown.height(), qPrintable(QStringLiteral("%1 pixels of text").arg(inked)));
 }
 
 void CalculatorTest::entries_data()
@@ -369,6 +392,22 @@ void CalculatorTest::unitToggles()
     QTest::mousePress(w->tempUnits(), Qt::LeftButton, {}, QPoint(5, 5));
     QTest::mouseRelease(w->tempUnits(), Qt::LeftButton, {}, QPoint(-20, 5));
     QVERIFY(w->inCelsius());
+}
+
+// The second click of a double-click is no click of its own.
+void CalculatorTest::doubleClickTogglesOnce()
+{
+    commit(w->tempEdit(), QStringLiteral("150"));
+    // What a double-click delivers: a click, then a press, the double-click
+    // event and a release.
+    const QPoint at(5, 5);
+    QTest::mouseClick(w->tempUnits(), Qt::LeftButton, {}, at);
+    QTest::mousePress(w->tempUnits(), Qt::LeftButton, {}, at);
+    QTest::mouseDClick(w->tempUnits(), Qt::LeftButton, {}, at);
+    QTest::mouseRelease(w->tempUnits(), Qt::LeftButton, {}, at);
+    QCOMPARE(w->tempUnits()->text(), QStringLiteral("°F"));
+    QVERIFY(!w->inCelsius());
+    QCOMPARE(w->tempEdit()->text(), QString());
 }
 
 void CalculatorTest::fahrenheitAndKilopascal()
