@@ -24,8 +24,10 @@ constexpr int pictureCount = 3;
 constexpr int firstPicture = 3;
 constexpr int noPicture = 0;
 
-// The window description names the font its designer had; Linux has a sans
-// font of the same metrics under another name.
+// The window description names a Windows bitmap font that Linux does not
+// have. Liberation Sans stands in: a plain sans font that any Debian system
+// can install. It has Arial's metrics, not that font's, so texts run a little
+// wider or narrower than on the platform the window was written for.
 void substituteFonts()
 {
     QFont::insertSubstitution(QStringLiteral("MS Sans Serif"), QStringLiteral("Liberation Sans"));

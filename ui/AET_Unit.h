@@ -3,8 +3,8 @@
 // The calculator's one window. Three layers meet here:
 //  - the window description (AET_Unit.ui) lays out the controls; the boxes
 //    and labels are our own thin widgets (EditBox, MemoBox, UnitLabel,
-//    PictureBox) that report key-down, focus and click events the way the
-//    handlers below expect them;
+//    PictureBox, and LimitedMemo for the panels) that report key-down, focus
+//    and click events the way the handlers below expect them;
 //  - the handlers keep the calculator state in plain fields and never read a
 //    box's text except to commit the entry of that box;
 //  - the numbers themselves (entry rules, ranges, units, formats and the
@@ -54,6 +54,10 @@ private:
     std::unique_ptr<Ui::TAET_Form> ui;
     QTimer *Timer1;
 
+    // The fields the window's description declares, in its order. Some are
+    // written and never read back (EntryText, the Work fields as they leave a
+    // computation, like the global AET_Form pointer in main.cpp): they stay so
+    // that the state is the one that description names, step for step.
     bool TempInCelsius = true;
     bool PressureInTorr = true;
     bool AET_Valid = false;

@@ -97,7 +97,9 @@ private:
 
 void WindowTest::init()
 {
-    // A handler bound to a signal that does not exist is only a warning.
+    // The handlers are connected in code, which the compiler checks; what is
+    // left to fail at run time (a control missing from the description, and
+    // so a null sender) Qt reports only as a warning.
     QTest::failOnWarning(QRegularExpression(QStringLiteral("connect|signal|slot"),
                                             QRegularExpression::CaseInsensitiveOption));
     w = new FormProbe;
