@@ -54,10 +54,11 @@ private:
     std::unique_ptr<Ui::TAET_Form> ui;
     QTimer *Timer1;
 
-    // The fields the window's description declares, in its order. Some are
-    // written and never read back (EntryText, the Work fields as they leave a
-    // computation, like the global AET_Form pointer in main.cpp): they stay so
-    // that the state is the one that description names, step for step.
+    // The fields the window's description declares, in its order. The code
+    // could do without some (EntryText is always TextBuffer; EntryValue and
+    // the Work fields keep a computation's steps after it is over, and nothing
+    // reads them then), as it could without the global AET_Form pointer in
+    // main.cpp: they stay so that the state is the one that description names.
     bool TempInCelsius = true;
     bool PressureInTorr = true;
     bool AET_Valid = false;

@@ -3,11 +3,13 @@
 #include <QKeyEvent>
 #include <QMimeData>
 
+#include <algorithm>
+
 void LimitedMemo::insertFromMimeData(const QMimeData *source)
 {
     if (isReadOnly() || !source->hasText())
         return;
-    textCursor().insertText(source->text().left(room()));
+    textCursor().insertText(source->text().left(std::max<qsizetype>(room(), 0)));
     ensureCursorVisible();
 }
 
