@@ -4,6 +4,8 @@
 
 #include <memory>
 
+// The one window, under the name the window's description gives it; nothing
+// reads it, the handlers being the window's own members.
 TAET_Form *AET_Form = nullptr;
 
 int main(int, char *argv[])

@@ -8,6 +8,7 @@
 #include <QTimer>
 
 #include <array>
+#include <charconv>
 #include <cstdio>
 
 using namespace entryrules;
@@ -22,8 +23,10 @@ constexpr int pictureCount = 3;
 constexpr int firstPicture = 3;
 constexpr int noPicture = 0;
 
-// The window description names the font its designer had; Linux has a sans
-// font of the same metrics under another name.
+// The window description names a Windows bitmap font that Linux does not
+// have. Liberation Sans stands in: a plain sans font that any Debian system
+// can install. It has Arial's metrics, not that font's, so texts run a little
+// wider or narrower than on the platform the window was written for.
 void substituteFonts()
 {
     QFont::insertSubstitution(QStringLiteral("MS Sans Serif"), QStringLiteral("Liberation Sans"));
@@ -43,6 +46,21 @@ void applyPixelHeights(QWidget *root)
             widget->setFont(font);
         }
     }
+}
+
+QString shortestText(double value)
+{
+    char digits[32];
+    const auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
+    return QString::fromLatin1(digits, end - digits);
+}
+
+// What a screen reader says of an entry box besides its name: what a sighted
+// user reads on its unit label, and the range that an entry is held to.
+QString entryDescription(const char *caption, const Range &range)
+{
+    return QStringLiteral("%1, from %2 to %3")
+        .arg(QString::fromLatin1(caption), shortestText(range.lowerReplacement), shortestText(range.upper));
 }
 
 std::u16string_view utf16(const QString &text)
@@ -81,6 +99,7 @@ TAET_Form::TAET_Form(QWidget *Owner)
     Timer1->setObjectName(QStringLiteral("Timer1"));
     connect(Timer1, &QTimer::timeout, this, &TAET_Form::Timer1Timer);
     Timer1->start(pictureInterval);
+    DescribeEntries();
 }
 
 TAET_Form::~TAET_Form() = default;
@@ -212,6 +231,16 @@ void TAET_Form::ToggleUnit(bool &InFirstUnit)
     AET_Valid = false;
     Clear(*ui->AET_Memo);
     UpdateDisplay();
+    DescribeEntries();
+}
+
+void TAET_Form::DescribeEntries()
+{
+    const QString temperature = entryDescription(temperatureCaption(TempInCelsius), temperatureRange(TempInCelsius));
+    ui->TempEdit->setAccessibleDescription(temperature);
+    ui->AET_Memo->setAccessibleDescription(temperature);
+    ui->PressureEdit->setAccessibleDescription(
+        entryDescription(pressureCaption(PressureInTorr), pressureRange(PressureInTorr)));
 }
 
 void TAET_Form::TempUnitsLabelClick()
@@ -239,6 +268,7 @@ void TAET_Form::FormActivate()
     TempInCelsius = PressureInTorr = true;
     TempValue = PressureValue = -1;
     Clear(*ui->AET_Memo);
+    DescribeEntries();
 }
 
 // --- Information panels and pictures ---------------------------------------

@@ -3,8 +3,8 @@
 // The calculator's one window. Three layers meet here:
 //  - the window description (AET_Unit.ui) lays out the controls; the boxes
 //    and labels are our own thin widgets (EditBox, MemoBox, UnitLabel,
-//    PictureBox) that report key-down, focus and click events the way the
-//    handlers below expect them;
+//    PictureBox, and LimitedMemo for the panels) that report key-down, focus
+//    and click events the way the handlers below expect them;
 //  - the handlers keep the calculator state in plain fields and never read a
 //    box's text except to commit the entry of that box;
 //  - the numbers themselves (entry rules, ranges, units, formats and the
@@ -53,6 +53,11 @@ private:
     std::unique_ptr<Ui::TAET_Form> ui;
     QTimer *Timer1;
 
+    // The fields the window's description declares, in its order. The code
+    // could do without some (EntryText is always TextBuffer; EntryValue and
+    // the Work fields keep a computation's steps after it is over, and nothing
+    // reads them then), as it could without the global AET_Form pointer in
+    // main.cpp: they stay so that the state is the one that description names.
     bool TempInCelsius = true;
     bool PressureInTorr = true;
     bool AET_Valid = false;
@@ -79,6 +84,7 @@ private:
     void Clear(BoxText &Box);
     void SetText(BoxText &Box, const std::string &Text);
     void ToggleUnit(bool &InFirstUnit);
+    void DescribeEntries();
     void ShowPicture(int Step);
     void ShowPanel(QWidget *Panel, QWidget *Other);
     void ReturnToPictures();

@@ -12,6 +12,10 @@ bool isFocusMove(const QKeyEvent *key)
     return tab && !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier));
 }
 
+// The Windows virtual key code of a key, as far as the window needs one:
+// Enter and Esc are what it tests; digits and capital letters have the same
+// codes in Qt, and any other key has no code of its own here. None is 0,
+// which a handler sets to swallow the key.
 quint16 virtualKey(int key)
 {
     switch (key) {
@@ -21,9 +25,9 @@ quint16 virtualKey(int key)
     case Qt::Key_Escape:
         return escapeKey;
     default:
-        // Digits and letters keep their codes; no other key means anything
-        // to the window.
-        return key < 0x100 ? static_cast<quint16>(key) : 0;
+        const bool digit = key >= Qt::Key_0 && key <= Qt::Key_9;
+        const bool letter = key >= Qt::Key_A && key <= Qt::Key_Z;
+        return digit || letter ? static_cast<quint16>(key) : unnamedKey;
     }
 }
 

@@ -13,21 +13,13 @@ void FormWindow::setControlVisible(QWidget *control, bool visible)
 
 bool FormWindow::event(QEvent *event)
 {
-    switch (event->type()) {
-    case QEvent::Show:
-        // Without a window manager (a bare X server) nobody activates a new
-        // window, and the calculator would never start.
-        if (!activated_)
-            activateWindow();
-        break;
-    case QEvent::WindowActivate:
-        if (!activated_) {
-            activated_ = true;
-            emit firstActivated();
-        }
-        break;
-    default:
-        break;
+    // Qt sends Show before it maps the window, so no click or key can come
+    // first. A window manager activates the window later, if at all; a bare X
+    // server has none, so the window asks for the focus itself.
+    if (event->type() == QEvent::Show && !activated_) {
+        activated_ = true;
+        emit firstActivated();
+        activateWindow();
     }
     return QMainWindow::event(event);
 }

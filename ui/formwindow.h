@@ -3,9 +3,10 @@
 #include <QMainWindow>
 
 // A top-level window with the activation behaviour the calculator is built
-// on: firstActivated() is emitted once, when the window first becomes active
-// and before any of its controls receives the focus; later activations (the
-// user switching to another program and back) emit nothing.
+// on: firstActivated() is emitted once, as the window is first shown and
+// before it can receive any input, whatever the window manager does and
+// however late it activates the window; later activations (the user
+// switching to another program and back) emit nothing.
 class FormWindow : public QMainWindow
 {
     Q_OBJECT

@@ -1,5 +1,7 @@
 #include "memobox.h"
 
+#include <QScrollBar>
+
 namespace {
 const QString lineBreak = QStringLiteral("\n");
 const QString crLf = QStringLiteral("\r\n");
@@ -12,8 +14,11 @@ QString MemoBox::boxText() const
 
 void MemoBox::setBoxText(const QString &text)
 {
-    if (text != boxText())
-        setPlainText(QString(text).replace(crLf, lineBreak));
+    if (text == boxText())
+        return;
+    setPlainText(QString(text).replace(crLf, lineBreak));
+    moveCursor(QTextCursor::Start);
+    verticalScrollBar()->setValue(0);
 }
 
 void MemoBox::notifyKeyDown(quint16 &key, Qt::KeyboardModifiers shift)

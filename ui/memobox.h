@@ -2,11 +2,14 @@
 
 #include "notifyingbox.h"
 
-#include <QPlainTextEdit>
+#include "limitedmemo.h"
 
-// The multi-line entry box. Its text reads with CR LF between lines, as the
-// entry rules expect of a multi-line text.
-class MemoBox : public NotifyingBox<QPlainTextEdit>
+// The multi-line entry box. Its text reads with CR LF between lines, as a
+// multi-line text does on the platform the window was written for; the
+// entry's trimming removes them at either end like any control character.
+// Rewriting it puts the caret at the start and keeps the caret's line in
+// view, so that the value stays visible whatever the memo held before.
+class MemoBox : public NotifyingBox<LimitedMemo>
 {
     Q_OBJECT
 

@@ -21,7 +21,8 @@ protected:
 
 // A text widget that tells its window of every key before it processes the
 // key itself, and of the user entering it. Subclasses turn the two
-// notifications into signals.
+// notifications into signals. The key code goes by reference, and a handler
+// that sets it to 0 swallows the key: the box never sees it.
 template <class Widget>
 class NotifyingBox : public Widget, public BoxText
 {
@@ -34,8 +35,13 @@ protected:
 
     bool event(QEvent *event) override
     {
-        if (auto key = boxevents::keyDownCode(event))
+        if (auto key = boxevents::keyDownCode(event)) {
             notifyKeyDown(*key, static_cast<QKeyEvent *>(event)->modifiers());
+            if (*key == boxevents::swallowedKey) {
+                event->accept();
+                return true;
+            }
+        }
         return Widget::event(event);
     }
 

@@ -19,6 +19,11 @@ public:
             qFatal("the calculator window was never activated");
     }
 
+    // A window that the test shows itself.
+    struct NotShown {
+    };
+    explicit FormProbe(NotShown) {}
+
     template <class Control = QWidget>
     Control *control(const char *name)
     {

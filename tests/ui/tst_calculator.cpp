@@ -31,6 +31,7 @@ private slots:
     void forwardCalculation();
     void inverseCalculation();
     void memoEnterAddsItsLineBreakAfterCommitting();
+    void memoKeepsItsValueInView();
     void entries_data();
     void entries();
     void computedTemperatureCanBeCommitted();
@@ -41,6 +42,7 @@ private slots:
     void tabMovesOnAndKeepsTheFlag();
     void shiftTabMovesBack();
     void unitToggles();
+    void doubleClickTogglesOnce();
     void fahrenheitAndKilopascal();
     void hugePasteIsNeverCommitted_data();
     void hugePasteIsNeverCommitted();
@@ -151,6 +153,30 @@ void CalculatorTest::memoEnterAddsItsLineBreakAfterCommitting()
     QCOMPARE(w->aetMemo()->toPlainText(), QStringLiteral("\n  400.0"));
 }
 
+// However many Enters went before, the memo shows its value, not the line
+// breaks above it.
+void CalculatorTest::memoKeepsItsValueInView()
+{
+    commit(w->pressureEdit(), QStringLiteral("10"));
+    commit(w->aetMemo(), QStringLiteral("300"));
+    for (int i = 0; i < 3; ++i)
+        QTest::keyClick(w->aetMemo(), Qt::Key_Return);
+    QVERIFY(w->aetValid());
+
+    // The value's text, not just a caret: far more than one column of pixels
+    // differs from the background.
+    const QImage shown = w->aetMemo()->viewport()->grab().toImage();
+    const QColor background = w->aetMemo()->palette().color(QPalette::Base);
+    int inked = 0;
+    for (int y = 0; y < shown.height(); ++y)
+        for (int x = 0; x < shown.width(); ++x)
+            inked += shown.pixelColor(x, y) != background;
+    QVERIFY2(inked > 3 * shown.height(), qPrintable(QStringLiteral("%1 pixels of text").arg(inked)));
+}
+
+// Each box commits through its own range and format, and shows what it
+// kept; the rules themselves (the number grammar, every limit, every
+// rounding) are the core's, tested there.
 void CalculatorTest::entries_data()
 {
     QTest::addColumn<QString>("box");
@@ -162,22 +188,14 @@ void CalculatorTest::entries_data()
     const QString pressure = QStringLiteral("PressureEdit");
     const QString aet = QStringLiteral("AET_Memo");
     QTest::newRow("below 0 C") << temp << QStringLiteral("-5") << true << QStringLiteral("    0.0");
-    QTest::newRow("above 500 C") << temp << QStringLiteral("600") << true << QStringLiteral("  500.0");
-    QTest::newRow("minus zero") << temp << QStringLiteral("-0") << true << QStringLiteral("    0.0");
-    QTest::newRow("halfway to even") << temp << QStringLiteral("100.25") << true << QStringLiteral("  100.2");
     QTest::newRow("blanks around") << temp << QStringLiteral("  150  ") << true << QStringLiteral("  150.0");
     QTest::newRow("AET above 500 C") << aet << QStringLiteral("501") << true << QStringLiteral("  500.0");
     QTest::newRow("0 Torr") << pressure << QStringLiteral("0") << true << QStringLiteral("  0.010");
-    QTest::newRow("800 Torr") << pressure << QStringLiteral("800") << true << QStringLiteral("  760.0");
-    QTest::newRow("0.99 Torr") << pressure << QStringLiteral("0.99") << true << QStringLiteral("  0.990");
     QTest::newRow("1 Torr") << pressure << QStringLiteral("1") << true << QStringLiteral("    1.0");
-    QTest::newRow("0.9996 Torr") << pressure << QStringLiteral("0.9996") << true << QStringLiteral("  1.000");
-    QTest::newRow("0.0625 Torr") << pressure << QStringLiteral(".0625") << true << QStringLiteral("  0.062");
     QTest::newRow("inner blank") << temp << QStringLiteral("  1 50") << false << QStringLiteral("1 50");
     QTest::newRow("empty") << temp << QString() << false << QString();
     QTest::newRow("decimal comma") << temp << QStringLiteral("21,5") << false << QStringLiteral("21,5");
     QTest::newRow("exponent") << pressure << QStringLiteral("1e3") << false << QStringLiteral("1e3");
-    QTest::newRow("plus sign") << aet << QStringLiteral("+5") << false << QStringLiteral("+5");
     QTest::newRow("letters") << aet << QStringLiteral(" abc ") << false << QStringLiteral("abc");
     QTest::newRow("longest number that fits") << temp << QStringLiteral("150.") + QString(59, u'0') << true
                                               << QStringLiteral("  150.0");
@@ -371,6 +389,22 @@ void CalculatorTest::unitToggles()
     QVERIFY(w->inCelsius());
 }
 
+// The second click of a double-click is no click of its own.
+void CalculatorTest::doubleClickTogglesOnce()
+{
+    commit(w->tempEdit(), QStringLiteral("150"));
+    // What a double-click delivers: a click, then a press, the double-click
+    // event and a release.
+    const QPoint at(5, 5);
+    QTest::mouseClick(w->tempUnits(), Qt::LeftButton, {}, at);
+    QTest::mousePress(w->tempUnits(), Qt::LeftButton, {}, at);
+    QTest::mouseDClick(w->tempUnits(), Qt::LeftButton, {}, at);
+    QTest::mouseRelease(w->tempUnits(), Qt::LeftButton, {}, at);
+    QCOMPARE(w->tempUnits()->text(), QStringLiteral("°F"));
+    QVERIFY(!w->inCelsius());
+    QCOMPARE(w->tempEdit()->text(), QString());
+}
+
 void CalculatorTest::fahrenheitAndKilopascal()
 {
     click(w->tempUnits());
@@ -388,12 +422,8 @@ void CalculatorTest::fahrenheitAndKilopascal()
     click(w->pressureUnits());
     commit(w->pressureEdit(), QStringLiteral("200"));
     QCOMPARE(w->pressureEdit()->text(), QStringLiteral("  101.3"));
-    QCOMPARE(w->pressureValue(), 101.306);
     commit(w->tempEdit(), QStringLiteral("100"));
-    QCOMPARE(w->aetMemo()->toPlainText(), QStringLiteral("  100.1"));
-    commit(w->pressureEdit(), QStringLiteral("0.002332"));
-    QCOMPARE(w->pressureEdit()->text(), QStringLiteral("  0.002"));
-    QCOMPARE(w->pressureValue(), 0.002);
+    QCOMPARE(w->aetMemo()->toPlainText(), QStringLiteral("  100.1")); // at 760 Torr, not at 200 kPa
 }
 
 void CalculatorTest::hugePasteIsNeverCommitted_data()

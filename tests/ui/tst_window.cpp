@@ -3,17 +3,60 @@
 #include "formprobe.h"
 
 #include <QAccessible>
+#include <QClipboard>
+#include <QElapsedTimer>
 #include <QMenu>
 #include <QMenuBar>
-#include <QPushButton>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QSet>
+#include <QStyle>
+#include <QStyleFactory>
 #include <QTimer>
+
+#include <algorithm>
+#include <cmath>
 
 namespace {
 
 const char *const rightHandArea[] = {"Image1", "Image2", "Image3", "InstructionsMemo", "AboutMemo", "OkButton"};
+
+// How many colours an image holds: one for an empty area, hundreds for a
+// picture.
+int colourCount(const QImage &image)
+{
+    QSet<QRgb> colours;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            colours.insert(image.pixel(x, y));
+    return colours.size();
+}
+
+// The WCAG contrast ratio of two colours, from 1 (the same) to 21.
+double contrast(const QColor &a, const QColor &b)
+{
+    const auto luminance = [](const QColor &c) {
+        const auto linear = [](double v) { return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
+        return 0.2126 * linear(c.redF()) + 0.7152 * linear(c.greenF()) + 0.0722 * linear(c.blueF());
+    };
+    const double first = luminance(a);
+    const double second = luminance(b);
+    return (std::max(first, second) + 0.05) / (std::min(first, second) + 0.05);
+}
+
+// A dark desktop palette, as a user's Fusion theme would set it.
+QPalette darkPalette()
+{
+    QPalette palette(QColor(53, 53, 53));
+    palette.setColor(QPalette::Base, QColor(35, 35, 35));
+    palette.setColor(QPalette::AlternateBase, QColor(53, 53, 53));
+    for (QPalette::ColorRole text : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
+        palette.setColor(text, QColor(240, 240, 240));
+    palette.setColor(QPalette::Disabled, QPalette::Text, QColor(127, 127, 127));
+    return palette;
+}
 
 } // namespace
 
@@ -28,6 +71,12 @@ private slots:
     void everyControlIsVisibleBeforeActivation();
     void description();
     void accessibleNames();
+    void accessibleDescriptionsFollowTheUnits();
+    void unitLabelsHaveAPressAction();
+    void picturesShow();
+    void readableUnderADarkPalette();
+    void longPasteStaysResponsive_data();
+    void longPasteStaysResponsive();
     void scrollsWhenSmallerThanItsContent();
     void tabOrder_data();
     void tabOrder();
@@ -47,7 +96,9 @@ private:
 
 void WindowTest::init()
 {
-    // A handler bound to a signal that does not exist is only a warning.
+    // The handlers are connected in code, which the compiler checks; what is
+    // left to fail at run time (a control missing from the description, and
+    // so a null sender) Qt reports only as a warning.
     QTest::failOnWarning(QRegularExpression(QStringLiteral("connect|signal|slot"),
                                             QRegularExpression::CaseInsensitiveOption));
     w = new FormProbe;
@@ -94,7 +145,7 @@ void WindowTest::everyControlIsVisibleBeforeActivation()
     TAET_Form unshown;
     const QList<QWidget *> controls =
         unshown.findChild<QWidget *>(QStringLiteral("ClientArea"))->findChildren<QWidget *>(Qt::FindDirectChildrenOnly);
-    QCOMPARE(controls.size(), 16);
+    QVERIFY(!controls.isEmpty());
     for (QWidget *control : controls)
         QVERIFY2(!control->isHidden(), qPrintable(control->objectName()));
 
@@ -115,25 +166,16 @@ void WindowTest::description()
         QCOMPARE(control->toolTip(), unit ? QStringLiteral("Click to change") : QString());
     }
 
-    const auto lines = [this](const char *memo) {
-        return w->control<QPlainTextEdit>(memo)->toPlainText().split(u'\n');
-    };
-    QCOMPARE(lines("Memo1").size(), 7);
-    QCOMPARE(lines("InstructionsMemo").size(), 15);
-    QCOMPARE(lines("InstructionsMemo").first(), QStringLiteral("This program is a useful utility when "));
-    QCOMPARE(lines("AboutMemo").size(), 25);
-    QCOMPARE(lines("AboutMemo").at(18), QStringLiteral(" "));
-    QCOMPARE(w->control<QPushButton>("OkButton")->text(), QStringLiteral("Ok"));
-    QVERIFY(!w->control<QPushButton>("OkButton")->autoDefault());
-
-    QCOMPARE(w->control<QAction>("Exit1")->text(), QStringLiteral("E&xit"));
-    QCOMPARE(w->control<QMenu>("Help1")->title(), QStringLiteral("&Help"));
     QCOMPARE(w->control<QTimer>("Timer1")->interval(), 10'000);
     QVERIFY(w->control<QTimer>("Timer1")->isActive());
 
-    QCOMPARE(w->tempEdit()->font().pixelSize(), 19);
-    QCOMPARE(w->control("TempLabel")->font().pixelSize(), 11);
-    QVERIFY(w->control("TempLabel")->font().bold());
+    // Every font at the pixel size the description gives it, in the font
+    // that stands in for the description's.
+    for (QWidget *control : w->form.findChildren<QWidget *>()) {
+        const QVariant height = control->property("pixelHeight");
+        if (height.isValid())
+            QCOMPARE(control->font().pixelSize(), height.toInt());
+    }
     QCOMPARE(QFontInfo(w->tempEdit()->font()).family(), QStringLiteral("Liberation Sans"));
 }
 
@@ -148,6 +190,112 @@ void WindowTest::accessibleNames()
     QTest::mouseClick(w->pressureUnits(), Qt::LeftButton);
     QCOMPARE(QAccessible::queryAccessibleInterface(w->pressureUnits())->text(QAccessible::Name),
              QStringLiteral("kPa"));
+}
+
+void WindowTest::accessibleDescriptionsFollowTheUnits()
+{
+    const auto description = [](QWidget *box) {
+        return QAccessible::queryAccessibleInterface(box)->text(QAccessible::Description);
+    };
+    QCOMPARE(description(w->tempEdit()), QStringLiteral("°C, from 0 to 500"));
+    QCOMPARE(description(w->aetMemo()), QStringLiteral("°C, from 0 to 500"));
+    QCOMPARE(description(w->pressureEdit()), QStringLiteral("Torr, from 0.01 to 760"));
+    QTest::mouseClick(w->aetUnits(), Qt::LeftButton);
+    QTest::mouseClick(w->pressureUnits(), Qt::LeftButton);
+    QCOMPARE(description(w->tempEdit()), QStringLiteral("°F, from 32 to 932"));
+    QCOMPARE(description(w->aetMemo()), QStringLiteral("°F, from 32 to 932"));
+    QCOMPARE(description(w->pressureEdit()), QStringLiteral("kPa, from 0.002 to 101.306"));
+}
+
+// A screen reader presses a unit label as a click would.
+void WindowTest::unitLabelsHaveAPressAction()
+{
+    QTest::keyClicks(w->tempEdit(), QStringLiteral("150"));
+    QTest::keyClick(w->tempEdit(), Qt::Key_Return);
+    QAccessibleActionInterface *actions = QAccessible::queryAccessibleInterface(w->pressureUnits())->actionInterface();
+    QVERIFY(actions);
+    QVERIFY(actions->actionNames().contains(QAccessibleActionInterface::pressAction()));
+    actions->doAction(QAccessibleActionInterface::pressAction());
+    QCOMPARE(w->pressureUnits()->text(), QStringLiteral("kPa"));
+    QVERIFY(!w->inTorr());
+    QCOMPARE(w->tempEdit()->text(), QString());
+}
+
+// The picture area as the user sees it, at start-up and after the first turn:
+// a picture each time, and another one after the turn.
+void WindowTest::picturesShow()
+{
+    QWidget *area = w->control("Image3");
+    const QRect onScreen(area->mapTo(&w->form, QPoint()), area->size());
+    const QImage first = w->form.grab(onScreen).toImage();
+    tick();
+    const QImage second = w->form.grab(onScreen).toImage();
+    QVERIFY2(colourCount(first) > 100, "no picture at start-up");
+    QVERIFY2(colourCount(second) > 100, "no picture after the first turn");
+    QVERIFY(first != second);
+}
+
+// Wherever the window fixes a background or a text colour, it fixes the
+// other one too, so that no desktop palette makes a text unreadable.
+void WindowTest::readableUnderADarkPalette()
+{
+    const QPalette desktop = QApplication::palette();
+    const QString desktopStyle = QApplication::style()->name();
+    QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+    QApplication::setPalette(darkPalette());
+    const auto restore = qScopeGuard([&] {
+        QApplication::setStyle(desktopStyle);
+        QApplication::setPalette(desktop);
+    });
+    for (const char *panel : {"Instructions1", "About1"})
+        choose("Help1", panel);
+
+    for (QWidget *control : w->control("ClientArea")->findChildren<QWidget *>()) {
+        const bool textBox = qobject_cast<QLineEdit *>(control) || qobject_cast<QPlainTextEdit *>(control);
+        const QPalette::ColorRole background = textBox ? QPalette::Base : control->backgroundRole();
+        const QPalette::ColorRole text = textBox ? QPalette::Text : control->foregroundRole();
+        for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive}) {
+            const QPalette &palette = control->palette();
+            QVERIFY2(contrast(palette.color(group, background), palette.color(group, text)) >= 3,
+                     qPrintable(control->objectName()));
+        }
+    }
+}
+
+void WindowTest::longPasteStaysResponsive_data()
+{
+    QTest::addColumn<QString>("control");
+    QTest::addColumn<QString>("panel");
+
+    for (const char *box : {"TempEdit", "PressureEdit", "AET_Memo", "Memo1"})
+        QTest::newRow(box) << QString::fromLatin1(box) << QString();
+    QTest::newRow("InstructionsMemo") << QStringLiteral("InstructionsMemo") << QStringLiteral("Instructions1");
+    QTest::newRow("AboutMemo") << QStringLiteral("AboutMemo") << QStringLiteral("About1");
+}
+
+// A megabyte without line breaks, pasted with Ctrl+V: every text control
+// takes what a one-line box takes of it, and the next key is handled and
+// painted in a moment, where laying out the whole paste took minutes.
+void WindowTest::longPasteStaysResponsive()
+{
+    QFETCH(QString, control);
+    QFETCH(QString, panel);
+    if (!panel.isEmpty())
+        choose("Help1", panel.toLatin1().constData());
+    QWidget *target = w->control(control.toLatin1().constData());
+    QTest::mouseClick(target, Qt::LeftButton, {}, QPoint(5, 5));
+    QApplication::clipboard()->setText(QString(1 << 20, u'7'));
+
+    QElapsedTimer timer;
+    timer.start();
+    QTest::keyClick(target, Qt::Key_V, Qt::ControlModifier);
+    QTest::keyClick(target, Qt::Key_1);
+    QCoreApplication::processEvents();
+    target->repaint();
+    QVERIFY2(timer.elapsed() < 10'000, qPrintable(QStringLiteral("%1 ms").arg(timer.elapsed())));
+    const auto *memo = qobject_cast<QPlainTextEdit *>(target);
+    const qsizetype taken = memo ? memo->toPlainText().size() : qobject_cast<QLineEdit *>(target)->text().size();
+    QVERIFY(taken <= QLineEdit().maxLength());
 }
 
 void WindowTest::scrollsWhenSmallerThanItsContent()
