@@ -110,16 +110,22 @@ std::string_view pressureCaptionUtf8(bool inTorr)
     return pressureCaption(inTorr);
 }
 
+char *writeFixed(char *first, char *last, double value, int decimals)
+{
+    const auto [end, ec] = std::to_chars(first, last, value, std::chars_format::fixed, decimals);
+    if (ec != std::errc())
+        return first;
+    if (*first == '-' && std::find_if(first, end, [](char c) { return c >= '1' && c <= '9'; }) == end)
+        return std::copy(first + 1, end, first);
+    return end;
+}
+
 std::string formatFixed(double value, int decimals)
 {
     // Room for any double in fixed notation: 309 integer digits, sign, point
     // and the decimals.
     char digits[400];
-    const auto [end, ec] = std::to_chars(digits, digits + sizeof digits, value, std::chars_format::fixed, decimals);
-    std::string_view number(digits, ec == std::errc() ? end - digits : 0);
-    if (!number.empty() && number.front() == '-' && number.find_first_of("123456789") == std::string_view::npos)
-        number.remove_prefix(1);
-
+    const std::string_view number(digits, writeFixed(digits, digits + sizeof digits, value, decimals) - digits);
     std::string text(1 + std::max<std::size_t>(fieldWidth, number.size()) - number.size(), ' ');
     text += number;
     return text;
