@@ -23,19 +23,6 @@ constexpr entryrules::Range unlimited{-std::numeric_limits<double>::infinity(),
                                       -std::numeric_limits<double>::infinity(),
                                       std::numeric_limits<double>::infinity()};
 
-// The text as given, cut short when long (a whole bad line may be one
-// token), and never cut inside a UTF-8 character.
-std::string quoted(std::string_view text)
-{
-    constexpr std::size_t longest = 40;
-    if (text.size() <= longest)
-        return '"' + std::string(text) + '"';
-    std::size_t cut = longest;
-    while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80)
-        --cut;
-    return '"' + std::string(text.substr(0, cut)) + "...\"";
-}
-
 struct Split {
     double number;
     std::string_view unit;
@@ -169,6 +156,17 @@ int temperatureDecimals()
 int pressureDecimals(double value)
 {
     return value >= 1.0 ? 1 : 3;
+}
+
+std::string quoted(std::string_view text)
+{
+    constexpr std::size_t longest = 40;
+    if (text.size() <= longest)
+        return '"' + std::string(text) + '"';
+    std::size_t cut = longest;
+    while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80)
+        --cut;
+    return '"' + std::string(text.substr(0, cut)) + "...\"";
 }
 
 std::string text(units::Temperature temperature, int decimals)
