@@ -97,19 +97,33 @@ std::optional<Pair> readPair(std::string_view line, units::TemperatureUnit tempe
     return Pair{temperature, pressure};
 }
 
+namespace {
+
+std::optional<Pair> readNumberedPair(std::string_view line, std::size_t number, units::TemperatureUnit temperatureUnit,
+                                     units::PressureUnit pressureUnit)
+{
+    try {
+        return readPair(line, temperatureUnit, pressureUnit);
+    } catch (const Failure &failure) {
+        throw Failure(Failure::data, "line " + std::to_string(number) + ", " + failure.what());
+    }
+}
+
+} // namespace
+
 void convertLines(LineReader &lines, const Conversion &conversion, units::TemperatureUnit temperatureUnit,
                   units::PressureUnit pressureUnit, Output &out)
 {
-    while (const std::optional<std::string_view> line = lines.next()) {
-        std::optional<Pair> pair;
-        try {
-            pair = readPair(*line, temperatureUnit, pressureUnit);
-        } catch (const Failure &failure) {
-            out.flush();
-            throw Failure(Failure::data, "line " + std::to_string(lines.lineNumber()) + ", " + failure.what());
+    try {
+        while (const std::optional<std::string_view> line = lines.next()) {
+            if (const std::optional<Pair> pair = readNumberedPair(*line, lines.lineNumber(), temperatureUnit, pressureUnit))
+                conversion.write(pair->temperature, pair->pressure, out);
         }
-        if (pair)
-            conversion.write(pair->temperature, pair->pressure, out);
+    } catch (const Failure &) {
+        // Whatever stopped the batch (a bad line, one too long, a read that
+        // failed), the results before it go out.
+        out.flush();
+        throw;
     }
 }
 

@@ -7,21 +7,21 @@
 #include <string>
 #include <unistd.h>
 
-Output::Output(Sink sink)
-    : sink_(std::move(sink)), buffer_(std::make_unique_for_overwrite<char[]>(capacity))
+Output::Output(Sink sink, std::size_t capacity)
+    : sink_(std::move(sink)), capacity_(capacity), buffer_(std::make_unique_for_overwrite<char[]>(capacity))
 {
 }
 
 char *Output::room(std::size_t size)
 {
-    if (capacity - used_ < size)
+    if (capacity_ - used_ < size)
         flush();
     return buffer_.get() + used_;
 }
 
 void Output::append(std::string_view text)
 {
-    if (text.size() > capacity / 2) {
+    if (text.size() > capacity_ / 2) {
         flush();
         sink_(text);
         return;

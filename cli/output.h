@@ -14,7 +14,9 @@ public:
     // Takes what the buffer held; throws Failure when it cannot be written.
     using Sink = std::function<void(std::string_view)>;
 
-    explicit Output(Sink sink);
+    static constexpr std::size_t defaultCapacity = 256 * 1024;
+
+    explicit Output(Sink sink, std::size_t capacity = defaultCapacity);
 
     // At least size characters to write into, then advance() past what was
     // written; size must be far below the buffer's capacity.
@@ -24,9 +26,8 @@ public:
     void flush();
 
 private:
-    static constexpr std::size_t capacity = 256 * 1024;
-
     Sink sink_;
+    std::size_t capacity_;
     std::unique_ptr<char[]> buffer_;
     std::size_t used_ = 0;
 };
