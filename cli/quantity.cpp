@@ -4,7 +4,7 @@
 
 #include <charconv>
 #include <cmath>
-#include <limits>
+#include <algorithm>
 
 namespace quantity {
 namespace {
@@ -17,29 +17,30 @@ constexpr double highestCelsius = 800.0;
 constexpr units::Pressure lowestPressure{0.001, PressureUnit::torr};
 constexpr units::Pressure highestPressure{5.0, PressureUnit::atm};
 
-// aet refuses out-of-range values itself, with a message; the entry rules
-// must not quietly hold them to a limit.
-constexpr entryrules::Range unlimited{-std::numeric_limits<double>::infinity(),
-                                      -std::numeric_limits<double>::infinity(),
-                                      std::numeric_limits<double>::infinity()};
-
 struct Split {
     double number;
     std::string_view unit;
     bool glued; // no blank between the number and the unit
 };
 
+bool belongsToNumber(char c)
+{
+    return (c >= '0' && c <= '9') || c == '-' || c == '.';
+}
+
 // The number is everything up to the first character that cannot belong to
-// one; the unit is the rest, blanks between allowed.
+// one, read by the entry rules' grammar; the unit is the rest, blanks
+// between allowed. Runs on every value of a batch, so it takes one pass.
 Split split(std::string_view text, Failure::Status status)
 {
     const std::string_view trimmed = entryrules::trimmed(text);
-    const std::size_t end = std::min(trimmed.find_first_not_of("-.0123456789"), trimmed.size());
-    const auto number = entryrules::readEntry(trimmed.substr(0, end), unlimited);
-    if (!number)
+    const std::string_view number(trimmed.data(), static_cast<std::size_t>(
+        std::find_if_not(trimmed.begin(), trimmed.end(), belongsToNumber) - trimmed.begin()));
+    if (!entryrules::isNumeric(number))
         throw Failure(status, quoted(text) + " is not a number");
-    const std::string_view unit = trimmed.substr(end);
-    return {*number, entryrules::trimmed(unit), unit.size() == entryrules::trimmed(unit).size()};
+    const std::string_view unit = trimmed.substr(number.size());
+    const std::string_view unitName = entryrules::trimmed(unit);
+    return {entryrules::readNumber(number), unitName, unit.size() == unitName.size()};
 }
 
 // A suffix that names no unit at all, written straight after the digits, is
