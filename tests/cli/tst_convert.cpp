@@ -355,6 +355,11 @@ void ConvertTest::batch_data()
         << "aet: line 3, column 1: \"15o\" is not a number\n" << 1;
     QTest::newRow("column in characters")
         << QByteArray("150 10\n150 °C, 10x\n") << "289.1 °C\n" << "aet: line 2, column 9: \"10x\" is not a number\n" << 1;
+    QTest::newRow("line too long; what came before stays")
+        << QByteArray("150 10\n" + QByteArray(300'000, '1') + "\n") << "289.1 °C\n"
+        << "aet: line 2, column 262145: the line is too long (262144 bytes or more); is this a text file with one "
+           "pair a line?\n"
+        << 1;
     QTest::newRow("pressure missing") << QByteArray("150\n") << QString()
                                       << "aet: line 1, column 4: a pressure is missing\n" << 1;
     QTest::newRow("empty field") << QByteArray("150,,10\n") << QString()
