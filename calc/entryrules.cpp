@@ -3,7 +3,12 @@
 #include "correlation.h"
 
 #include <algorithm>
+#include <bit>
 #include <charconv>
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <iterator>
 
 namespace entryrules {
 namespace {
@@ -110,14 +115,95 @@ std::string_view pressureCaptionUtf8(bool inTorr)
     return pressureCaption(inTorr);
 }
 
+namespace {
+
+__extension__ typedef unsigned __int128 Wide;
+
+constexpr std::uint64_t powersOfTen[] = {1ULL,
+                                         10ULL,
+                                         100ULL,
+                                         1000ULL,
+                                         10000ULL,
+                                         100000ULL,
+                                         1000000ULL,
+                                         10000000ULL,
+                                         100000000ULL,
+                                         1000000000ULL,
+                                         10000000000ULL,
+                                         100000000000ULL,
+                                         1000000000000ULL,
+                                         10000000000000ULL,
+                                         100000000000000ULL,
+                                         1000000000000000ULL,
+                                         10000000000000000ULL,
+                                         100000000000000000ULL};
+
+// |value| * 10^decimals rounded half to even, computed exactly on the
+// double's mantissa and exponent; nothing when it does not fit 63 bits or
+// the value has no fraction to round (std::to_chars takes those).
+std::optional<std::uint64_t> scaledAndRounded(double value, int decimals)
+{
+    const auto bits = std::bit_cast<std::uint64_t>(value);
+    const int biasedExponent = static_cast<int>((bits >> 52) & 0x7FF);
+    if (biasedExponent == 0x7FF || decimals < 0 || decimals >= std::ssize(powersOfTen))
+        return std::nullopt;
+    std::uint64_t mantissa = bits & ((1ULL << 52) - 1);
+    int shift = 1074; // value = mantissa / 2^shift
+    if (biasedExponent != 0) {
+        mantissa |= 1ULL << 52;
+        shift = 1075 - biasedExponent;
+    }
+    if (shift <= 0)
+        return std::nullopt;
+    const Wide scaled = static_cast<Wide>(mantissa) * powersOfTen[decimals]; // below 2^110
+    if (shift > 111)
+        return 0; // below one half
+    const Wide whole = scaled >> shift;
+    if (whole >> 63)
+        return std::nullopt;
+    const Wide rest = scaled - (whole << shift);
+    const Wide half = static_cast<Wide>(1) << (shift - 1);
+    const auto rounded = static_cast<std::uint64_t>(whole);
+    return rest > half || (rest == half && (rounded & 1)) ? rounded + 1 : rounded;
+}
+
+} // namespace
+
+// std::to_chars with a precision is exact but slow; the numbers the front
+// ends show are rounded here, exactly as it rounds, in integer arithmetic,
+// several times faster, and only the digits go through std::to_chars.
 char *writeFixed(char *first, char *last, double value, int decimals)
 {
-    const auto [end, ec] = std::to_chars(first, last, value, std::chars_format::fixed, decimals);
-    if (ec != std::errc())
+    const std::optional<std::uint64_t> scaled = scaledAndRounded(value, decimals);
+    if (!scaled) {
+        const auto [end, ec] = std::to_chars(first, last, value, std::chars_format::fixed, decimals);
+        if (ec != std::errc())
+            return first;
+        if (*first == '-' && std::find_if(first, end, [](char c) { return c >= '1' && c <= '9'; }) == end)
+            return std::copy(first + 1, end, first);
+        return end;
+    }
+    // The digits with zeros in front up to one before the point: 0.05 at
+    // two decimals is "005" and becomes "0.05".
+    char digits[24 + std::size(powersOfTen)];
+    const auto size = static_cast<int>(std::to_chars(digits, digits + sizeof digits, *scaled).ptr - digits);
+    const int padding = std::max(0, decimals + 1 - size);
+    const int integerDigits = padding + size - decimals;
+    const std::size_t length = (std::signbit(value) && *scaled != 0 ? 1 : 0) + static_cast<std::size_t>(integerDigits)
+        + (decimals > 0 ? 1 + static_cast<std::size_t>(decimals) : 0);
+    if (static_cast<std::size_t>(last - first) < length)
         return first;
-    if (*first == '-' && std::find_if(first, end, [](char c) { return c >= '1' && c <= '9'; }) == end)
-        return std::copy(first + 1, end, first);
-    return end;
+    std::memmove(digits + padding, digits, static_cast<std::size_t>(size));
+    std::fill(digits, digits + padding, '0');
+    char *out = first;
+    if (std::signbit(value) && *scaled != 0)
+        *out++ = '-';
+    out = std::copy(digits, digits + integerDigits, out);
+    if (decimals > 0) {
+        *out++ = '.';
+        out = std::copy(digits + integerDigits, digits + integerDigits + decimals, out);
+    }
+    return out;
 }
 
 std::string formatFixed(double value, int decimals)
