@@ -7,7 +7,6 @@
 #include <charconv>
 #include <cmath>
 #include <cstdint>
-#include <cstring>
 #include <iterator>
 
 namespace entryrules {
@@ -183,25 +182,27 @@ char *writeFixed(char *first, char *last, double value, int decimals)
             return std::copy(first + 1, end, first);
         return end;
     }
-    // The digits with zeros in front up to one before the point: 0.05 at
-    // two decimals is "005" and becomes "0.05".
-    char digits[24 + std::size(powersOfTen)];
+    char digits[24];
     const auto size = static_cast<int>(std::to_chars(digits, digits + sizeof digits, *scaled).ptr - digits);
-    const int padding = std::max(0, decimals + 1 - size);
-    const int integerDigits = padding + size - decimals;
-    const std::size_t length = (std::signbit(value) && *scaled != 0 ? 1 : 0) + static_cast<std::size_t>(integerDigits)
+    const bool minus = std::signbit(value) && *scaled != 0;
+    const int integerDigits = std::max(1, size - decimals);
+    const std::size_t length = (minus ? 1 : 0) + static_cast<std::size_t>(integerDigits)
         + (decimals > 0 ? 1 + static_cast<std::size_t>(decimals) : 0);
     if (static_cast<std::size_t>(last - first) < length)
         return first;
-    std::memmove(digits + padding, digits, static_cast<std::size_t>(size));
-    std::fill(digits, digits + padding, '0');
     char *out = first;
-    if (std::signbit(value) && *scaled != 0)
+    if (minus)
         *out++ = '-';
-    out = std::copy(digits, digits + integerDigits, out);
+    if (size <= decimals) { // 0.05 at two decimals is written from "5"
+        *out++ = '0';
+        *out++ = '.';
+        out = std::fill_n(out, decimals - size, '0');
+        return std::copy(digits, digits + size, out);
+    }
+    out = std::copy(digits, digits + size - decimals, out);
     if (decimals > 0) {
         *out++ = '.';
-        out = std::copy(digits + integerDigits, digits + integerDigits + decimals, out);
+        out = std::copy(digits + size - decimals, digits + size, out);
     }
     return out;
 }
