@@ -133,9 +133,9 @@ void checkTemperature(units::Temperature temperature)
 
 void checkPressure(units::Pressure pressure)
 {
+    static const double lowest = units::toPascal(lowestPressure);
+    static const double highest = units::toPascal(highestPressure);
     const double pascal = units::toPascal(pressure);
-    const double lowest = units::toPascal(lowestPressure);
-    const double highest = units::toPascal(highestPressure);
     if (pascal >= lowest && pascal <= highest)
         return;
     const auto inUnit = [&](double pa) { return limitText(units::fromPascal(pa, pressure.unit)); };
