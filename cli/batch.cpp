@@ -76,8 +76,8 @@ std::optional<Pair> readPair(std::string_view line, units::TemperatureUnit tempe
     std::size_t position = skipBlanks(line, 0);
     if (position == line.size())
         return std::nullopt;
-    const units::Temperature temperature =
-        readAt(line, position, "a temperature is missing", [&](std::string_view text) {
+    const units::Temperature temperature = readAt(
+        line, position, "a temperature is missing", [&](std::string_view text) {
             const units::Temperature t = quantity::readTemperature(text, temperatureUnit, Failure::data);
             quantity::checkTemperature(t);
             return t;
@@ -116,7 +116,8 @@ void convertLines(LineReader &lines, const Conversion &conversion, units::Temper
 {
     try {
         while (const std::optional<std::string_view> line = lines.next()) {
-            if (const std::optional<Pair> pair = readNumberedPair(*line, lines.lineNumber(), temperatureUnit, pressureUnit))
+            if (const std::optional<Pair> pair = readNumberedPair(*line, lines.lineNumber(), temperatureUnit,
+                                                                  pressureUnit))
                 conversion.write(pair->temperature, pair->pressure, out);
         }
     } catch (const Failure &) {

@@ -44,8 +44,9 @@ int ConvertCommand::decimals() const
     int value = -1;
     const auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), value);
     if (ec != std::errc() || end != digits.data() + digits.size() || value < 0 || value > mostDigits)
-        throw Failure(Failure::usage, "--digits " + quantity::quoted(digits) + " is not a whole number from 0 to "
-                                          + std::to_string(mostDigits));
+        throw Failure(Failure::usage,
+                      "--digits " + quantity::quoted(digits) + " is not a whole number from 0 to "
+                          + std::to_string(mostDigits));
     return value;
 }
 
@@ -76,8 +77,9 @@ void ConvertCommand::run() const
     if (temperatureOption->count() == 0) {
         convertStandardInput(conversion, out);
     } else if (pressureOption->count() == 0) {
-        throw Failure(Failure::usage, "a pressure is missing after " + quantity::quoted(temperature)
-                                          + " (give both values, or neither to read pairs from standard input)");
+        throw Failure(Failure::usage,
+                      "a pressure is missing after " + quantity::quoted(temperature)
+                          + " (give both values, or neither to read pairs from standard input)");
     } else {
         const units::Temperature given = quantity::readTemperature(temperature, temperatureUnit);
         const units::Pressure at = quantity::readPressure(pressure, pressureUnit);
@@ -99,11 +101,10 @@ struct Texts {
     const char *examples;
 };
 
-constexpr const char *batchHelp =
-    "Without them, it reads one pair a line from standard input (blanks or a comma\n"
-    "between, units as above, blank lines skipped) and prints one result a line, in\n"
-    "order. At the first bad line it stops, naming its line and column, with exit\n"
-    "status 1: the results printed before it stay valid.\n\n";
+constexpr const char *batchHelp = "Without them, it reads one pair a line from standard input (blanks or a comma\n"
+                                  "between, units as above, blank lines skipped) and prints one result a line, in\n"
+                                  "order. At the first bad line it stops, naming its line and column, with exit\n"
+                                  "status 1: the results printed before it stay valid.\n\n";
 
 void add(CLI::App &app, Direction direction, const Texts &texts)
 {

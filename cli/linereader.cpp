@@ -13,8 +13,7 @@ LineReader::LineReader(Source source, BeforeReading beforeReading, std::size_t c
       beforeReading_(std::move(beforeReading)),
       capacity_(capacity),
       buffer_(std::make_unique_for_overwrite<char[]>(capacity))
-{
-}
+{ }
 
 std::optional<std::string_view> LineReader::next()
 {
@@ -44,10 +43,10 @@ void LineReader::fill()
     begin_ = 0;
     if (end_ == capacity_) {
         const std::string_view line(buffer_.get(), end_);
-        throw Failure(Failure::data, "line " + std::to_string(lineNumber_ + 1) + ", column "
-                                         + std::to_string(columnOf(line, line.size()))
-                                         + ": the line is too long (" + std::to_string(capacity_)
-                                         + " bytes or more); is this a text file with one pair a line?");
+        throw Failure(Failure::data,
+                      "line " + std::to_string(lineNumber_ + 1) + ", column "
+                          + std::to_string(columnOf(line, line.size())) + ": the line is too long ("
+                          + std::to_string(capacity_) + " bytes or more); is this a text file with one pair a line?");
     }
     beforeReading_();
     const std::size_t read = source_(buffer_.get() + end_, capacity_ - end_);

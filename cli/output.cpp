@@ -9,8 +9,7 @@
 
 Output::Output(Sink sink, std::size_t capacity)
     : sink_(std::move(sink)), capacity_(capacity), buffer_(std::make_unique_for_overwrite<char[]>(capacity))
-{
-}
+{ }
 
 char *Output::room(std::size_t size)
 {

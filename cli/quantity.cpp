@@ -2,9 +2,9 @@
 
 #include "entryrules.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
-#include <algorithm>
 
 namespace quantity {
 namespace {
@@ -34,8 +34,9 @@ bool belongsToNumber(char c)
 Split split(std::string_view text, Failure::Status status)
 {
     const std::string_view trimmed = entryrules::trimmed(text);
-    const std::string_view number(trimmed.data(), static_cast<std::size_t>(
-        std::find_if_not(trimmed.begin(), trimmed.end(), belongsToNumber) - trimmed.begin()));
+    const std::string_view number(
+        trimmed.data(),
+        static_cast<std::size_t>(std::find_if_not(trimmed.begin(), trimmed.end(), belongsToNumber) - trimmed.begin()));
     if (!entryrules::isNumeric(number))
         throw Failure(status, quoted(text) + " is not a number");
     const std::string_view unit = trimmed.substr(number.size());
@@ -51,8 +52,9 @@ Split split(std::string_view text, Failure::Status status)
 {
     if (s.glued && !otherKind)
         throw Failure(status, quoted(text) + " is not a number");
-    throw Failure(status, quoted(s.unit) + " in " + quoted(text) + " is not a " + std::string(kind) + " unit (known: "
-                              + std::string(known) + ")");
+    throw Failure(status,
+                  quoted(s.unit) + " in " + quoted(text) + " is not a " + std::string(kind)
+                      + " unit (known: " + std::string(known) + ")");
 }
 
 constexpr std::string_view temperatureUnits = "C, F, K, R";

@@ -85,16 +85,16 @@ void ConvertTest::windowDigits()
     QFETCH(bool, inCelsius);
     QFETCH(bool, inTorr);
     const QStringList temperatures = inCelsius
-        ? QStringList{QStringLiteral("0"), QStringLiteral("0.05"), QStringLiteral("12.3"), QStringLiteral("150"),
+        ? QStringList{QStringLiteral("0"),      QStringLiteral("0.05"),   QStringLiteral("12.3"), QStringLiteral("150"),
                       QStringLiteral("273.15"), QStringLiteral("499.99"), QStringLiteral("500")}
-        : QStringList{QStringLiteral("32"), QStringLiteral("32.1"), QStringLiteral("302"), QStringLiteral("575.6"),
-                      QStringLiteral("931.9"), QStringLiteral("932")};
+        : QStringList{QStringLiteral("32"),    QStringLiteral("32.1"),  QStringLiteral("302"),
+                      QStringLiteral("575.6"), QStringLiteral("931.9"), QStringLiteral("932")};
     // 0.266595 kPa is just below the window's 2 Torr, 0.2666 just above.
     const QStringList pressures = inTorr
-        ? QStringList{QStringLiteral("0.01"), QStringLiteral("0.5"), QStringLiteral("1.999"), QStringLiteral("2"),
-                      QStringLiteral("2.0001"), QStringLiteral("10"), QStringLiteral("99.9"), QStringLiteral("760")}
-        : QStringList{QStringLiteral("0.002333"), QStringLiteral("0.1"), QStringLiteral("0.266595"),
-                      QStringLiteral("0.2666"), QStringLiteral("1.333"), QStringLiteral("101.306")};
+        ? QStringList{QStringLiteral("0.01"),   QStringLiteral("0.5"), QStringLiteral("1.999"), QStringLiteral("2"),
+                      QStringLiteral("2.0001"), QStringLiteral("10"),  QStringLiteral("99.9"),  QStringLiteral("760")}
+        : QStringList{QStringLiteral("0.002333"), QStringLiteral("0.1"),   QStringLiteral("0.266595"),
+                      QStringLiteral("0.2666"),   QStringLiteral("1.333"), QStringLiteral("101.306")};
     const QString temperatureUnit = inCelsius ? QStringLiteral("C") : QStringLiteral("F");
     const QString pressureUnit = inTorr ? QStringLiteral("torr") : QStringLiteral("kPa");
     const auto third = toAet ? entryrules::aetInDisplayUnits : entryrules::actualInDisplayUnits;
@@ -123,9 +123,15 @@ void ConvertTest::branches_data()
     QTest::addColumn<QString>("branches");
     // The window counts 2 Torr itself to the low branch, the published forms
     // do not; 760 belongs to the middle branch in all three.
-    QTest::newRow("window") << "window" << "1.999 2 2.0001 760 760.01" << "low low middle middle high";
-    QTest::newRow("astm") << "astm" << "1.999 2 2.0001 760 760.01" << "low middle middle middle high";
-    QTest::newRow("api") << "api" << "1.999 2 2.0001 760 760.01" << "low middle middle middle high";
+    QTest::newRow("window") << "window"
+                            << "1.999 2 2.0001 760 760.01"
+                            << "low low middle middle high";
+    QTest::newRow("astm") << "astm"
+                          << "1.999 2 2.0001 760 760.01"
+                          << "low middle middle middle high";
+    QTest::newRow("api") << "api"
+                         << "1.999 2 2.0001 760 760.01"
+                         << "low middle middle middle high";
 }
 
 void ConvertTest::branches()
@@ -136,8 +142,8 @@ void ConvertTest::branches()
     QByteArray input;
     for (const QString &p : pressures.split(QLatin1Char(' ')))
         input += "150 " + p.toUtf8() + "mmHg\n";
-    const AetRun run = runAet({QStringLiteral("to-aet"), QStringLiteral("--json"), QStringLiteral("--profile"), profile},
-                              input);
+    const AetRun run = runAet(
+        {QStringLiteral("to-aet"), QStringLiteral("--json"), QStringLiteral("--profile"), profile}, input);
     QCOMPARE(run.status, 0);
     QStringList used;
     for (const QJsonObject &line : objects(run.out)) {
@@ -152,21 +158,36 @@ void ConvertTest::unitConversions_data()
     QTest::addColumn<QString>("temperature");
     QTest::addColumn<QString>("pressure");
     // 150 °C under 10 Torr, written in every unit.
-    QTest::newRow("C, Torr") << "150" << "10";
-    QTest::newRow("degree sign, TORR") << "150 °C" << "10 TORR";
-    QTest::newRow("F") << "302F" << "10torr";
-    QTest::newRow("K") << "423.15K" << "10torr";
-    QTest::newRow("R") << "761.67R" << "10torr";
-    QTest::newRow("Pa") << "150" << "1333.2236842105Pa";
-    QTest::newRow("kPa") << "150" << "1.3332236842105kPa";
-    QTest::newRow("hPa") << "150" << "13.332236842105hPa";
-    QTest::newRow("mbar") << "150" << "13.332236842105mbar";
-    QTest::newRow("bar") << "150" << "0.013332236842105bar";
-    QTest::newRow("atm") << "150" << "0.013157894736842atm";
-    QTest::newRow("mmHg") << "150" << "9.99999857533699mmHg";
-    QTest::newRow("psia") << "150" << "0.1933677470462397psia";
-    QTest::newRow("psi") << "150" << "0.1933677470462397psi";
-    QTest::newRow("inHg") << "150" << "0.39370068949861525inHg";
+    QTest::newRow("C, Torr") << "150"
+                             << "10";
+    QTest::newRow("degree sign, TORR") << "150 °C"
+                                       << "10 TORR";
+    QTest::newRow("F") << "302F"
+                       << "10torr";
+    QTest::newRow("K") << "423.15K"
+                       << "10torr";
+    QTest::newRow("R") << "761.67R"
+                       << "10torr";
+    QTest::newRow("Pa") << "150"
+                        << "1333.2236842105Pa";
+    QTest::newRow("kPa") << "150"
+                         << "1.3332236842105kPa";
+    QTest::newRow("hPa") << "150"
+                         << "13.332236842105hPa";
+    QTest::newRow("mbar") << "150"
+                          << "13.332236842105mbar";
+    QTest::newRow("bar") << "150"
+                         << "0.013332236842105bar";
+    QTest::newRow("atm") << "150"
+                         << "0.013157894736842atm";
+    QTest::newRow("mmHg") << "150"
+                          << "9.99999857533699mmHg";
+    QTest::newRow("psia") << "150"
+                          << "0.1933677470462397psia";
+    QTest::newRow("psi") << "150"
+                         << "0.1933677470462397psi";
+    QTest::newRow("inHg") << "150"
+                          << "0.39370068949861525inHg";
 }
 
 // The same fraction at the same pressure has the same AET whatever the
@@ -176,7 +197,8 @@ void ConvertTest::unitConversions()
     QFETCH(QString, temperature);
     QFETCH(QString, pressure);
     const AetRun run = runAet({QStringLiteral("to-aet"), temperature, pressure, QStringLiteral("--profile"),
-                               QStringLiteral("api"), QStringLiteral("--to"), QStringLiteral("C"), QStringLiteral("--json")});
+                               QStringLiteral("api"), QStringLiteral("--to"), QStringLiteral("C"),
+                               QStringLiteral("--json")});
     QCOMPARE(run.status, 0);
     const double expected =
         profiles::aetFromObserved(150.0, {10.0, units::PressureUnit::torr}, {profiles::Profile::api, {}}).celsius;
@@ -191,11 +213,16 @@ void ConvertTest::watsonSign_data()
     QTest::addColumn<double>("shiftF");
     // 300 °C under these pressures boils well above 400 °F at 760 mmHg, so
     // all of the correction applies: 2.5 (K - 12) log10(P / 760) °F.
-    QTest::newRow("K 13 at 76 mmHg: lower") << "13" << "76mmHg" << -2.5;
-    QTest::newRow("K 11 at 76 mmHg: higher") << "11" << "76mmHg" << 2.5;
-    QTest::newRow("K 12: none") << "12" << "76mmHg" << 0.0;
-    QTest::newRow("at 760 mmHg: none") << "13" << "760mmHg" << 0.0;
-    QTest::newRow("K 13 at 1520 mmHg: higher") << "13" << "1520mmHg" << 2.5 * 0.30102999566398120;
+    QTest::newRow("K 13 at 76 mmHg: lower") << "13"
+                                            << "76mmHg" << -2.5;
+    QTest::newRow("K 11 at 76 mmHg: higher") << "11"
+                                             << "76mmHg" << 2.5;
+    QTest::newRow("K 12: none") << "12"
+                                << "76mmHg" << 0.0;
+    QTest::newRow("at 760 mmHg: none") << "13"
+                                       << "760mmHg" << 0.0;
+    QTest::newRow("K 13 at 1520 mmHg: higher") << "13"
+                                               << "1520mmHg" << 2.5 * 0.30102999566398120;
 }
 
 // The AET with --k against the one without, in °F.
@@ -204,15 +231,17 @@ void ConvertTest::watsonSign()
     QFETCH(QString, k);
     QFETCH(QString, pressure);
     QFETCH(double, shiftF);
-    const QStringList arguments{QStringLiteral("to-aet"), QStringLiteral("300"), pressure, QStringLiteral("--profile"),
-                                QStringLiteral("api"), QStringLiteral("--to"), QStringLiteral("F"), QStringLiteral("--json")};
+    const QStringList arguments{QStringLiteral("to-aet"),    QStringLiteral("300"),   pressure,
+                                QStringLiteral("--profile"), QStringLiteral("api"),   QStringLiteral("--to"),
+                                QStringLiteral("F"),         QStringLiteral("--json")};
     const AetRun plain = runAet(arguments);
     const AetRun corrected = runAet(arguments + QStringList{QStringLiteral("--k"), k});
     QCOMPARE(corrected.status, 0);
     const double uncorrectedF = objects(plain.out).value(0)[QLatin1String("value")].toDouble();
     const QJsonObject line = objects(corrected.out).value(0);
     QCOMPARE(line[QLatin1String("k")].toDouble(), k.toDouble());
-    QVERIFY2(std::abs(line[QLatin1String("value")].toDouble() - uncorrectedF - shiftF) < 1e-9, qPrintable(corrected.out));
+    QVERIFY2(std::abs(line[QLatin1String("value")].toDouble() - uncorrectedF - shiftF) < 1e-9,
+             qPrintable(corrected.out));
 }
 
 void ConvertTest::watsonRoundTrip_data()
@@ -263,9 +292,9 @@ void ConvertTest::watsonRoundTrip()
     QVERIFY(expected.size() > aets.size() / 2);
     for (qsizetype i = 0; i < results.size(); ++i) {
         const double value = results[i][QLatin1String("value")].toDouble();
-        QVERIFY2(std::abs(value - expected[i]) < 1e-9, qPrintable(QString::number(expected[i])
-                                                                  + QLatin1String(" came back as ")
-                                                                  + QString::number(value, 'g', 17)));
+        QVERIFY2(std::abs(value - expected[i]) < 1e-9,
+                 qPrintable(QString::number(expected[i]) + QLatin1String(" came back as ")
+                            + QString::number(value, 'g', 17)));
     }
 }
 
@@ -281,7 +310,8 @@ void ConvertTest::errors_data()
     QTest::newRow("exponent") << args("to-aet 1e2 10") << QByteArray() << "aet: \"1e2\" is not a number" << 2;
     QTest::newRow("unknown unit after a blank")
         << QStringList{QStringLiteral("to-aet"), QStringLiteral("150"), QStringLiteral("10 tor")} << QByteArray()
-        << "aet: \"tor\" in \"10 tor\" is not a pressure unit (known: torr, mmHg, kPa, Pa, mbar, hPa, bar, psia, inHg, atm)"
+        << "aet: \"tor\" in \"10 tor\" is not a pressure unit (known: torr, mmHg, kPa, Pa, mbar, hPa, bar, psia, inHg, "
+           "atm)"
         << 2;
     QTest::newRow("pressure unit on a temperature")
         << args("to-aet 150torr 10") << QByteArray()
@@ -294,8 +324,8 @@ void ConvertTest::errors_data()
                                   << "aet: unexpected argument \"3\" (see 'aet from-aet --help')" << 2;
     QTest::newRow("unknown option") << args("to-aet 150 10 --kelvin") << QByteArray()
                                     << "aet: unknown option --kelvin (see 'aet to-aet --help')" << 2;
-    QTest::newRow("option without its value") << args("to-aet 150 10 --k") << QByteArray()
-                                              << "aet: --k needs a value (see 'aet to-aet --help')" << 2;
+    QTest::newRow("option without its value")
+        << args("to-aet 150 10 --k") << QByteArray() << "aet: --k needs a value (see 'aet to-aet --help')" << 2;
     QTest::newRow("K out of range") << args("to-aet 150 10 --k 20") << QByteArray()
                                     << "aet: --k 20 is out of range: K goes from 8 to 16" << 2;
     QTest::newRow("K not a number") << args("to-aet 150 10 --k twelve") << QByteArray()
@@ -306,7 +336,8 @@ void ConvertTest::errors_data()
                                          << "aet: unknown temperature unit \"Q\" (known: C, F, K, R)" << 2;
     QTest::newRow("digits") << args("to-aet 150 10 --digits 18") << QByteArray()
                             << "aet: --digits \"18\" is not a whole number from 0 to 17" << 2;
-    QTest::newRow("no command") << QStringList() << QByteArray() << "aet: a command is needed: to-aet, from-aet (see 'aet --help')" << 2;
+    QTest::newRow("no command") << QStringList() << QByteArray()
+                                << "aet: a command is needed: to-aet, from-aet (see 'aet --help')" << 2;
     QTest::newRow("unknown command")
         << args("to-celsius 150 10") << QByteArray()
         << "aet: unknown command \"to-celsius\"; the commands are to-aet, from-aet (see 'aet --help')" << 2;
@@ -318,11 +349,11 @@ void ConvertTest::errors_data()
     QTest::newRow("in its own unit") << args("from-aet 20F 10") << QByteArray()
                                      << "aet: 20 °F is out of range: temperatures go from 32 to 1472 °F" << 1;
     QTest::newRow("pressure out of range")
-        << args("to-aet 150 6atm") << QByteArray() << "aet: 6 atm is out of range: pressures go from 1.31578947e-06 to 5 atm"
-        << 1;
-    QTest::newRow("bad first line") << args("to-aet") << QByteArray("150 10 torr 5\n")
-                                    << "aet: line 1, column 13: more than a temperature and a pressure on the line: \"5\""
-                                    << 1;
+        << args("to-aet 150 6atm") << QByteArray()
+        << "aet: 6 atm is out of range: pressures go from 1.31578947e-06 to 5 atm" << 1;
+    QTest::newRow("bad first line")
+        << args("to-aet") << QByteArray("150 10 torr 5\n")
+        << "aet: line 1, column 13: more than a temperature and a pressure on the line: \"5\"" << 1;
 }
 
 // One line on standard error, nothing on standard output, and the status
@@ -347,23 +378,31 @@ void ConvertTest::batch_data()
     QTest::addColumn<int>("status");
 
     QTest::newRow("separators, units, CRLF, blank lines, no last line break")
-        << QByteArray("150 10\n\n302F,1.333kPa\r\n\t150 °C , 10 Torr \r\n  \n150C 10") << "289.1 °C\n552.4 °F\n289.1 °C\n289.1 °C\n"
+        << QByteArray("150 10\n\n302F,1.333kPa\r\n\t150 °C , 10 Torr \r\n  \n150C 10")
+        << "289.1 °C\n552.4 °F\n289.1 °C\n289.1 °C\n"
         << QString() << 0;
-    QTest::newRow("byte order mark") << QByteArray("\xEF\xBB\xBF" "150,10\n") << "289.1 °C\n" << QString() << 0;
+    QTest::newRow("byte order mark") << QByteArray("\xEF\xBB\xBF"
+                                                   "150,10\n")
+                                     << "289.1 °C\n"
+                                     << QString() << 0;
     QTest::newRow("stops at the first bad line; what came before stays")
         << QByteArray("150 10\n200 1\n15o 10\n150 10\n") << "289.1 °C\n410.0 °C\n"
-        << "aet: line 3, column 1: \"15o\" is not a number\n" << 1;
-    QTest::newRow("column in characters")
-        << QByteArray("150 10\n150 °C, 10x\n") << "289.1 °C\n" << "aet: line 2, column 9: \"10x\" is not a number\n" << 1;
+        << "aet: line 3, column 1: \"15o\" is not a number\n"
+        << 1;
+    QTest::newRow("column in characters") << QByteArray("150 10\n150 °C, 10x\n") << "289.1 °C\n"
+                                          << "aet: line 2, column 9: \"10x\" is not a number\n"
+                                          << 1;
     QTest::newRow("line too long; what came before stays")
         << QByteArray("150 10\n" + QByteArray(300'000, '1') + "\n") << "289.1 °C\n"
         << "aet: line 2, column 262145: the line is too long (262144 bytes or more); is this a text file with one "
            "pair a line?\n"
         << 1;
     QTest::newRow("pressure missing") << QByteArray("150\n") << QString()
-                                      << "aet: line 1, column 4: a pressure is missing\n" << 1;
+                                      << "aet: line 1, column 4: a pressure is missing\n"
+                                      << 1;
     QTest::newRow("empty field") << QByteArray("150,,10\n") << QString()
-                                 << "aet: line 1, column 5: a pressure is missing\n" << 1;
+                                 << "aet: line 1, column 5: a pressure is missing\n"
+                                 << 1;
     QTest::newRow("out of range") << QByteArray("150 10\n150 0.0001\n") << "289.1 °C\n"
                                   << "aet: line 2, column 5: 0.0001 Torr is out of range: pressures go from 0.001 to "
                                      "3800 Torr\n"
@@ -386,8 +425,8 @@ void ConvertTest::batch()
 void ConvertTest::jsonLines()
 {
     const AetRun batch = runAet({QStringLiteral("from-aet"), QStringLiteral("--json")}, "400 2\n752F 5mbar\n");
-    const AetRun single = runAet({QStringLiteral("from-aet"), QStringLiteral("752F"), QStringLiteral("5mbar"),
-                                  QStringLiteral("--json")});
+    const AetRun single = runAet(
+        {QStringLiteral("from-aet"), QStringLiteral("752F"), QStringLiteral("5mbar"), QStringLiteral("--json")});
     const QList<QJsonObject> lines = objects(batch.out);
     QCOMPARE(lines.size(), 2);
     QCOMPARE(batch.out.count(QLatin1Char('\n')), 2);

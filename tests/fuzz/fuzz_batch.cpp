@@ -124,7 +124,8 @@ void checkResult(std::string_view result, std::string_view line, bool json, int 
     const std::size_t point = number.find('.');
     check(digits == 0 ? point == std::string_view::npos : number.size() - point - 1 == static_cast<std::size_t>(digits),
           "a text result has the decimals asked for");
-    check(unit == "\u00B0C" || unit == "\u00B0F" || unit == "K" || unit == "\u00B0R", "a text result has a temperature unit");
+    check(unit == "\u00B0C" || unit == "\u00B0F" || unit == "K" || unit == "\u00B0R",
+          "a text result has a temperature unit");
 }
 
 } // namespace
