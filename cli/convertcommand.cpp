@@ -62,7 +62,8 @@ void ConvertCommand::convertStandardInput(const Conversion &conversion, Output &
 {
     // A person who typed the command alone should not face a silent wait.
     if (::isatty(STDIN_FILENO) && ::isatty(STDERR_FILENO))
-        std::cerr << "aet: reading pairs from standard input, one a line (TEMPERATURE PRESSURE); Ctrl-D ends\n";
+        std::cerr << "aet: reading pairs from standard input, one a line ("
+                  << (direction == Direction::toAet ? "TEMPERATURE" : "AET") << " PRESSURE); Ctrl-D ends\n";
     LineReader lines(standardInput(), [&out] { out.flush(); });
     batch::convertLines(lines, conversion, options.temperatureUnit(), options.pressureUnit(), out);
 }

@@ -32,7 +32,6 @@ Examples:
   printf '150 10\n200 1\n' | aet to-aet
                                   one pair a line on standard input, one result a line
 
-Run 'aet COMMAND --help' for the options of a command.
 )";
 
 int fail(Failure::Status status, const std::string &message)
@@ -90,13 +89,16 @@ int main(int argc, char **argv)
 {
     CLI::App app(description, "aet");
     app.set_version_flag("--version", "aet " AET_VERSION);
-    app.footer(footer + std::string(Failure::statusHelp));
+    app.footer(footer + std::string(Failure::statusHelp)
+               + "\n\nRun 'aet COMMAND --help' for the options of a command.");
     app.require_subcommand(1, 1);
     app.get_formatter()->column_width(32);
     app.get_formatter()->label("SUBCOMMAND", "COMMAND");
     app.get_formatter()->label("Subcommands", "Commands");
     app.get_formatter()->label("Positionals", "Arguments");
     addConvertCommands(app);
+    for (CLI::App *command : app.get_subcommands({}))
+        command->group("Commands");
     try {
         app.parse(argc, argv);
     } catch (const CLI::CallForVersion &version) {
