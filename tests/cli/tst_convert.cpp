@@ -9,6 +9,7 @@
 
 #include <cmath>
 #include <string>
+#include <utility>
 
 // aet to-aet and aet from-aet as a user runs them: arguments, standard
 // input, what comes out on each stream and the exit status. The expected
@@ -33,6 +34,8 @@ private slots:
     void batch_data();
     void batch();
     void jsonLines();
+    void answersEachLineAsItComes();
+    void outputThatCannotBeWritten();
     void help_data();
     void help();
 };
@@ -435,6 +438,36 @@ void ConvertTest::jsonLines()
     QCOMPARE(batch.out.section(QLatin1Char('\n'), 1, 1) + QLatin1Char('\n'), single.out);
     QCOMPARE(lines[1][QLatin1String("pressure")].toObject(),
              (QJsonObject{{QStringLiteral("value"), 5.0}, {QStringLiteral("unit"), QStringLiteral("mbar")}}));
+}
+
+// A program that writes a pair and waits for its answer (a coprocess, a
+// person at a terminal) gets it before it writes the next one.
+void ConvertTest::answersEachLineAsItComes()
+{
+    QProcess aet;
+    aet.start(QStringLiteral(AET_EXECUTABLE), {QStringLiteral("to-aet")});
+    QVERIFY(aet.waitForStarted());
+    for (const auto &[pair, answer] : {std::pair("150 10\n", "289.1 °C\n"), std::pair("200 1\n", "410.0 °C\n")}) {
+        aet.write(pair);
+        QByteArray out;
+        while (!out.endsWith('\n') && aet.waitForReadyRead(10'000))
+            out += aet.readAllStandardOutput();
+        QCOMPARE(QString::fromUtf8(out), QString::fromUtf8(answer));
+    }
+    aet.closeWriteChannel();
+    QVERIFY(aet.waitForFinished());
+    QCOMPARE(aet.exitCode(), 0);
+}
+
+void ConvertTest::outputThatCannotBeWritten()
+{
+    QProcess aet;
+    aet.setStandardOutputFile(QStringLiteral("/dev/full"));
+    aet.start(QStringLiteral(AET_EXECUTABLE), {QStringLiteral("to-aet"), QStringLiteral("150"), QStringLiteral("10")});
+    QVERIFY(aet.waitForFinished());
+    QCOMPARE(QString::fromUtf8(aet.readAllStandardError()),
+             QStringLiteral("aet: cannot write to standard output: No space left on device\n"));
+    QCOMPARE(aet.exitCode(), 1);
 }
 
 void ConvertTest::help_data()
