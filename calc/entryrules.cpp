@@ -3,7 +3,11 @@
 #include "correlation.h"
 
 #include <algorithm>
+#include <bit>
 #include <charconv>
+#include <cmath>
+#include <cstdint>
+#include <iterator>
 
 namespace entryrules {
 namespace {
@@ -110,16 +114,105 @@ std::string_view pressureCaptionUtf8(bool inTorr)
     return pressureCaption(inTorr);
 }
 
+namespace {
+
+__extension__ typedef unsigned __int128 Wide;
+
+constexpr std::uint64_t powersOfTen[] = {1ULL,
+                                         10ULL,
+                                         100ULL,
+                                         1000ULL,
+                                         10000ULL,
+                                         100000ULL,
+                                         1000000ULL,
+                                         10000000ULL,
+                                         100000000ULL,
+                                         1000000000ULL,
+                                         10000000000ULL,
+                                         100000000000ULL,
+                                         1000000000000ULL,
+                                         10000000000000ULL,
+                                         100000000000000ULL,
+                                         1000000000000000ULL,
+                                         10000000000000000ULL,
+                                         100000000000000000ULL};
+
+// |value| * 10^decimals rounded half to even, computed exactly on the
+// double's mantissa and exponent; nothing when it does not fit 63 bits or
+// the value has no fraction to round (std::to_chars takes those).
+std::optional<std::uint64_t> scaledAndRounded(double value, int decimals)
+{
+    const auto bits = std::bit_cast<std::uint64_t>(value);
+    const int biasedExponent = static_cast<int>((bits >> 52) & 0x7FF);
+    if (biasedExponent == 0x7FF || decimals < 0 || decimals >= std::ssize(powersOfTen))
+        return std::nullopt;
+    std::uint64_t mantissa = bits & ((1ULL << 52) - 1);
+    int shift = 1074; // value = mantissa / 2^shift
+    if (biasedExponent != 0) {
+        mantissa |= 1ULL << 52;
+        shift = 1075 - biasedExponent;
+    }
+    if (shift <= 0)
+        return std::nullopt;
+    const Wide scaled = static_cast<Wide>(mantissa) * powersOfTen[decimals]; // below 2^110
+    if (shift > 111)
+        return 0; // below one half
+    const Wide whole = scaled >> shift;
+    if (whole >> 63)
+        return std::nullopt;
+    const Wide rest = scaled - (whole << shift);
+    const Wide half = static_cast<Wide>(1) << (shift - 1);
+    const auto rounded = static_cast<std::uint64_t>(whole);
+    return rest > half || (rest == half && (rounded & 1)) ? rounded + 1 : rounded;
+}
+
+} // namespace
+
+// std::to_chars with a precision is exact but slow; the numbers the front
+// ends show are rounded here, exactly as it rounds, in integer arithmetic,
+// several times faster, and only the digits go through std::to_chars.
+char *writeFixed(char *first, char *last, double value, int decimals)
+{
+    const std::optional<std::uint64_t> scaled = scaledAndRounded(value, decimals);
+    if (!scaled) {
+        const auto [end, ec] = std::to_chars(first, last, value, std::chars_format::fixed, decimals);
+        if (ec != std::errc())
+            return first;
+        if (*first == '-' && std::find_if(first, end, [](char c) { return c >= '1' && c <= '9'; }) == end)
+            return std::copy(first + 1, end, first);
+        return end;
+    }
+    char digits[24];
+    const auto size = static_cast<int>(std::to_chars(digits, digits + sizeof digits, *scaled).ptr - digits);
+    const bool minus = std::signbit(value) && *scaled != 0;
+    const int integerDigits = std::max(1, size - decimals);
+    const std::size_t length = (minus ? 1 : 0) + static_cast<std::size_t>(integerDigits)
+        + (decimals > 0 ? 1 + static_cast<std::size_t>(decimals) : 0);
+    if (static_cast<std::size_t>(last - first) < length)
+        return first;
+    char *out = first;
+    if (minus)
+        *out++ = '-';
+    if (size <= decimals) { // 0.05 at two decimals is written from "5"
+        *out++ = '0';
+        *out++ = '.';
+        out = std::fill_n(out, decimals - size, '0');
+        return std::copy(digits, digits + size, out);
+    }
+    out = std::copy(digits, digits + size - decimals, out);
+    if (decimals > 0) {
+        *out++ = '.';
+        out = std::copy(digits + size - decimals, digits + size, out);
+    }
+    return out;
+}
+
 std::string formatFixed(double value, int decimals)
 {
     // Room for any double in fixed notation: 309 integer digits, sign, point
     // and the decimals.
     char digits[400];
-    const auto [end, ec] = std::to_chars(digits, digits + sizeof digits, value, std::chars_format::fixed, decimals);
-    std::string_view number(digits, ec == std::errc() ? end - digits : 0);
-    if (!number.empty() && number.front() == '-' && number.find_first_of("123456789") == std::string_view::npos)
-        number.remove_prefix(1);
-
+    const std::string_view number(digits, writeFixed(digits, digits + sizeof digits, value, decimals) - digits);
     std::string text(1 + std::max<std::size_t>(fieldWidth, number.size()) - number.size(), ' ');
     text += number;
     return text;

@@ -67,6 +67,11 @@ std::string_view pressureCaptionUtf8(bool inTorr);
 // to zero is written without a minus sign.
 std::string formatFixed(double value, int decimals);
 
+// The same number without the padding, written into [first, last) as
+// std::to_chars does, for front ends that write many numbers into one buffer.
+// Returns the end of what it wrote, or first when the number does not fit.
+char *writeFixed(char *first, char *last, double value, int decimals);
+
 // The display formats of a temperature (also a computed one) and a pressure.
 std::string formatTemperature(double value);
 std::string formatPressure(double value);

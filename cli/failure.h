@@ -13,10 +13,13 @@ public:
         usage = 2, // an unknown option or unit, a missing or malformed argument
     };
 
-    Failure(Status status, const std::string &message)
-        : std::runtime_error(message), status_(status)
-    {
-    }
+    // The statuses as --help explains them.
+    static constexpr const char *statusHelp =
+        "Exit status: 0 done; 1 bad data (a value out of range, a bad input line,\n"
+        "output that cannot be written); 2 bad usage (unknown command, option or\n"
+        "unit, malformed or missing value). Messages go to standard error, one line each.";
+
+    Failure(Status status, const std::string &message) : std::runtime_error(message), status_(status) { }
 
     Status status() const { return status_; }
 

@@ -10,27 +10,77 @@ namespace {
 constexpr const char *description =
     "aet: atmospheric equivalent temperatures (AET) for distillation at reduced pressure.\n"
     "From the temperature a petroleum fraction boils at under a reduced pressure, it computes\n"
-    "the temperature the same fraction would boil at under 760 mmHg, and back.";
+    "the temperature the same fraction would boil at under 760 mmHg (its AET), and back.\n";
 
-constexpr const char *footer = R"(Examples:
+constexpr const char *footer = R"(Values: a number with an optional unit, straight after it or after a blank.
+  temperatures  C (or °C), F, K, R (Rankine); without a unit: °C or --temp-unit
+  pressures     torr, mmHg, kPa, Pa, mbar, hPa, bar, psia, inHg, atm;
+                without a unit: Torr or --pressure-unit
+  Units are case-insensitive. aet takes 0 to 800 °C and 0.001 Torr to 5 atm and
+  refuses, never clamps, a value outside.
+
+Profiles (--profile): window (default) gives the calculator window's digits;
+astm and api are the published forms of the methods, with exact unit factors.
+--k K corrects for the Watson characterization factor.
+
+Examples:
   aet to-aet 150 10               AET of a fraction boiling at 150 °C under 10 Torr
   aet to-aet 302F 1.333kPa        the same in °F and kPa
   aet from-aet 400 2mmHg --profile astm
-                                  vapour temperature to expect at 2 mmHg, ASTM form
+                                  temperature to expect at 2 mmHg, ASTM form
   aet to-aet 150 10 --json        one JSON object, full precision
   printf '150 10\n200 1\n' | aet to-aet
                                   one pair a line on standard input, one result a line
 
-Exit status: 0 done, 1 bad data (a value out of range, a bad input line, a file
-that cannot be read or written), 2 bad usage (unknown option or unit, missing or
-malformed argument).
-
-Run 'aet COMMAND --help' for the options of a command.)";
+)";
 
 int fail(Failure::Status status, const std::string &message)
 {
     std::cerr << "aet: " << message << '\n';
     return status;
+}
+
+std::string commandNames(const CLI::App &app)
+{
+    std::string names;
+    for (const CLI::App *command : app.get_subcommands({}))
+        names += (names.empty() ? "" : ", ") + command->get_name();
+    return names;
+}
+
+// "aet --help", or the help of the command that was being read.
+std::string helpHint(const CLI::App &app)
+{
+    for (const CLI::App *command : app.get_subcommands({})) {
+        if (command->parsed())
+            return " (see 'aet " + command->get_name() + " --help')";
+    }
+    return " (see 'aet --help')";
+}
+
+// The argument library's messages, reworded where a person would stumble.
+std::string readable(const CLI::ParseError &error, const CLI::App &app, int argc, char **argv)
+{
+    const std::string what = error.what();
+    const std::string detail = what.substr(what.find(": ") == std::string::npos ? 0 : what.find(": ") + 2);
+    if (dynamic_cast<const CLI::ExtrasError *>(&error)) {
+        const std::string first = detail.substr(0, detail.find(' '));
+        const bool option = first.size() > 1 && first[0] == '-' && !std::isdigit(static_cast<unsigned char>(first[1]))
+            && first[1] != '.';
+        return option ? "unknown option " + first : "unexpected argument \"" + first + "\"";
+    }
+    if (dynamic_cast<const CLI::RequiredError *>(&error) && what.starts_with("A subcommand")) {
+        if (argc == 1)
+            return "a command is needed: " + commandNames(app);
+        if (argv[1][0] == '-')
+            return "unknown option " + std::string(argv[1]);
+        return "unknown command \"" + std::string(argv[1]) + "\"; the commands are " + commandNames(app);
+    }
+    if (dynamic_cast<const CLI::ArgumentMismatch *>(&error) && what.ends_with(" missing"))
+        return what.substr(0, what.find(':')) + " needs a value";
+    std::string text = what;
+    text[0] = static_cast<char>(std::tolower(static_cast<unsigned char>(text[0])));
+    return text;
 }
 
 } // namespace
@@ -39,19 +89,26 @@ int main(int argc, char **argv)
 {
     CLI::App app(description, "aet");
     app.set_version_flag("--version", "aet " AET_VERSION);
-    app.footer(footer);
+    app.footer(footer + std::string(Failure::statusHelp)
+               + "\n\nRun 'aet COMMAND --help' for the options of a command.");
     app.require_subcommand(1, 1);
+    app.get_formatter()->column_width(32);
+    app.get_formatter()->label("SUBCOMMAND", "COMMAND");
+    app.get_formatter()->label("Subcommands", "Commands");
+    app.get_formatter()->label("Positionals", "Arguments");
     addConvertCommands(app);
+    for (CLI::App *command : app.get_subcommands({}))
+        command->group("Commands");
     try {
         app.parse(argc, argv);
     } catch (const CLI::CallForVersion &version) {
         std::cout << version.what() << '\n';
         return 0;
-    } catch (const CLI::Success &) {
+    } catch (const CLI::CallForHelp &) {
         std::cout << app.help();
         return 0;
     } catch (const CLI::ParseError &error) {
-        return fail(Failure::usage, std::string(error.what()) + " (see 'aet --help')");
+        return fail(Failure::usage, readable(error, app, argc, argv) + helpHint(app));
     } catch (const Failure &failure) {
         return fail(failure.status(), failure.what());
     }

@@ -1,5 +1,6 @@
 #include "methodoptions.h"
 
+#include "entryrules.h"
 #include "quantity.h"
 
 #include <CLI/CLI.hpp>
@@ -15,24 +16,47 @@ constexpr double highestK = 16.0;
 
 void MethodOptions::addTo(CLI::App &command)
 {
-    command.add_option("--profile", profile_, "Form of the correlation: window, astm or api (default: window)")
-        ->check(CLI::IsMember({"window", "astm", "api"}))
+    // Values are checked by method() and the unit functions rather than by
+    // the argument library, so that every refusal reads like the others.
+    command
+        .add_option("--profile", profile_,
+                    "Form of the correlation (default: window):\n"
+                    "window  the calculator window's arithmetic, to its digits\n"
+                    "astm    the form published with the ASTM vacuum-distillation methods\n"
+                    "api     the refining data book form (Rankine, exact units)")
         ->option_text("NAME");
-    command.add_option_function<double>("--k", [this](double k) { k_ = k; },
-                                        "Correct for the Watson characterization factor K (8 to 16)")
-        ->check(CLI::Range(lowestK, highestK))
+    command
+        .add_option_function<std::string>(
+            "--k", [this](const std::string &k) { k_ = k; },
+            "Correct for the Watson characterization factor K (8 to 16)")
         ->option_text("K");
-    command.add_option("--temp-unit", temperatureUnit_, "Unit of temperatures given without one: C, F, K or R (default: C)")
+    command
+        .add_option("--temp-unit", temperatureUnit_,
+                    "Unit of temperatures given without one:\nC, F, K or R (default: C)")
         ->option_text("UNIT");
-    command.add_option("--pressure-unit", pressureUnit_,
-                       "Unit of pressures given without one: torr, mmHg, kPa, Pa, mbar, hPa, bar, psia, inHg or atm "
-                       "(default: torr)")
+    command
+        .add_option("--pressure-unit", pressureUnit_,
+                    "Unit of pressures given without one: torr, mmHg, kPa, Pa,\n"
+                    "mbar, hPa, bar, psia, inHg or atm (default: torr)")
         ->option_text("UNIT");
 }
 
 profiles::Method MethodOptions::method() const
 {
-    return {*profiles::profileNamed(profile_), k_};
+    const auto profile = profiles::profileNamed(profile_);
+    if (!profile)
+        throw Failure(Failure::usage, "unknown profile \"" + profile_ + "\" (known: window, astm, api)");
+    if (!k_)
+        return {*profile, std::nullopt};
+    const std::string_view k = entryrules::trimmed(std::string_view(*k_));
+    if (!entryrules::isNumeric(k))
+        throw Failure(Failure::usage, "--k \"" + *k_ + "\" is not a number");
+    const double value = entryrules::readNumber(k);
+    if (value < lowestK || value > highestK)
+        throw Failure(Failure::usage,
+                      "--k " + std::string(k) + " is out of range: K goes from " + quantity::fixed(lowestK, 0) + " to "
+                          + quantity::fixed(highestK, 0));
+    return {*profile, value};
 }
 
 units::TemperatureUnit MethodOptions::temperatureUnit() const

@@ -2,9 +2,9 @@
 
 #include "entryrules.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
-#include <limits>
 
 namespace quantity {
 namespace {
@@ -17,33 +17,48 @@ constexpr double highestCelsius = 800.0;
 constexpr units::Pressure lowestPressure{0.001, PressureUnit::torr};
 constexpr units::Pressure highestPressure{5.0, PressureUnit::atm};
 
-// aet refuses out-of-range values itself, with a message; the entry rules
-// must not quietly hold them to a limit.
-constexpr entryrules::Range unlimited{-std::numeric_limits<double>::infinity(),
-                                      -std::numeric_limits<double>::infinity(),
-                                      std::numeric_limits<double>::infinity()};
-
-std::string quoted(std::string_view text)
-{
-    return '"' + std::string(text) + '"';
-}
-
 struct Split {
     double number;
     std::string_view unit;
+    bool glued; // no blank between the number and the unit
 };
 
+bool belongsToNumber(char c)
+{
+    return (c >= '0' && c <= '9') || c == '-' || c == '.';
+}
+
 // The number is everything up to the first character that cannot belong to
-// one; the unit is the rest, blanks between allowed.
+// one, read by the entry rules' grammar; the unit is the rest, blanks
+// between allowed. Runs on every value of a batch, so it takes one pass.
 Split split(std::string_view text, Failure::Status status)
 {
     const std::string_view trimmed = entryrules::trimmed(text);
-    const std::size_t end = std::min(trimmed.find_first_not_of("-.0123456789"), trimmed.size());
-    const auto number = entryrules::readEntry(trimmed.substr(0, end), unlimited);
-    if (!number)
+    const std::string_view number(
+        trimmed.data(),
+        static_cast<std::size_t>(std::find_if_not(trimmed.begin(), trimmed.end(), belongsToNumber) - trimmed.begin()));
+    if (!entryrules::isNumeric(number))
         throw Failure(status, quoted(text) + " is not a number");
-    return {*number, entryrules::trimmed(trimmed.substr(end))};
+    const std::string_view unit = trimmed.substr(number.size());
+    const std::string_view unitName = entryrules::trimmed(unit);
+    return {entryrules::readNumber(number), unitName, unit.size() == unitName.size()};
 }
+
+// A suffix that names no unit at all, written straight after the digits, is
+// more likely a mistyped digit ("15o") than a unit; one after a blank, or the
+// other kind's unit, is a unit that does not fit.
+[[noreturn]] void refuseUnit(const Split &s, std::string_view text, bool otherKind, std::string_view kind,
+                             std::string_view known, Failure::Status status)
+{
+    if (s.glued && !otherKind)
+        throw Failure(status, quoted(text) + " is not a number");
+    throw Failure(status,
+                  quoted(s.unit) + " in " + quoted(text) + " is not a " + std::string(kind)
+                      + " unit (known: " + std::string(known) + ")");
+}
+
+constexpr std::string_view temperatureUnits = "C, F, K, R";
+constexpr std::string_view pressureUnits = "torr, mmHg, kPa, Pa, mbar, hPa, bar, psia, inHg, atm";
 
 // The value as it was given: the shortest text that reads back as it.
 std::string shortest(double value, std::string_view symbol)
@@ -53,12 +68,11 @@ std::string shortest(double value, std::string_view symbol)
     return std::string(digits, ec == std::errc() ? end : digits) + " " + std::string(symbol);
 }
 
-void checkRange(bool inRange, std::string_view what, const std::string &value, const std::string &lowest,
-                const std::string &highest)
+[[noreturn]] void refuseRange(std::string_view what, const std::string &value, const std::string &lowest,
+                              const std::string &highest)
 {
-    if (!inRange)
-        throw Failure(Failure::data, value + " is out of range: " + std::string(what) + " go from " + lowest + " to "
-                                         + highest);
+    throw Failure(Failure::data,
+                  value + " is out of range: " + std::string(what) + " go from " + lowest + " to " + highest);
 }
 
 // A limit converted into another unit, to nine significant digits.
@@ -75,15 +89,16 @@ units::TemperatureUnit temperatureUnitNamed(std::string_view name)
 {
     if (const auto unit = units::temperatureUnit(name))
         return *unit;
-    throw Failure(Failure::usage, "unknown temperature unit " + quoted(name) + " (known: C, F, K, R)");
+    throw Failure(Failure::usage,
+                  "unknown temperature unit " + quoted(name) + " (known: " + std::string(temperatureUnits) + ")");
 }
 
 units::PressureUnit pressureUnitNamed(std::string_view name)
 {
     if (const auto unit = units::pressureUnit(name))
         return *unit;
-    throw Failure(Failure::usage, "unknown pressure unit " + quoted(name)
-                                      + " (known: torr, mmHg, kPa, Pa, mbar, hPa, bar, psia, inHg, atm)");
+    throw Failure(Failure::usage,
+                  "unknown pressure unit " + quoted(name) + " (known: " + std::string(pressureUnits) + ")");
 }
 
 units::Temperature readTemperature(std::string_view text, TemperatureUnit fallback, Failure::Status status)
@@ -93,7 +108,7 @@ units::Temperature readTemperature(std::string_view text, TemperatureUnit fallba
         return {s.number, fallback};
     if (const auto unit = units::temperatureUnit(s.unit))
         return {s.number, *unit};
-    throw Failure(status, "unknown temperature unit " + quoted(s.unit) + " in " + quoted(text) + " (known: C, F, K, R)");
+    refuseUnit(s, text, units::pressureUnit(s.unit).has_value(), "temperature", temperatureUnits, status);
 }
 
 units::Pressure readPressure(std::string_view text, PressureUnit fallback, Failure::Status status)
@@ -103,33 +118,37 @@ units::Pressure readPressure(std::string_view text, PressureUnit fallback, Failu
         return {s.number, fallback};
     if (const auto unit = units::pressureUnit(s.unit))
         return {s.number, *unit};
-    throw Failure(status, "unknown pressure unit " + quoted(s.unit) + " in " + quoted(text)
-                              + " (known: torr, mmHg, kPa, Pa, mbar, hPa, bar, psia, inHg, atm)");
+    refuseUnit(s, text, units::temperatureUnit(s.unit).has_value(), "pressure", pressureUnits, status);
 }
 
+// Both checks run on every line of a batch: the message is only put
+// together for a value that is refused.
 void checkTemperature(units::Temperature temperature)
 {
     const double celsius = units::toCelsius(temperature);
+    if (celsius >= lowestCelsius && celsius <= highestCelsius)
+        return;
     const auto inUnit = [&](double c) { return limitText(units::fromCelsius(c, temperature.unit)); };
-    checkRange(celsius >= lowestCelsius && celsius <= highestCelsius, "temperatures",
-               shortest(temperature.value, units::symbol(temperature.unit)), inUnit(lowestCelsius),
-               inUnit(highestCelsius) + " " + std::string(units::symbol(temperature.unit)));
+    refuseRange("temperatures", shortest(temperature.value, units::symbol(temperature.unit)), inUnit(lowestCelsius),
+                inUnit(highestCelsius) + " " + std::string(units::symbol(temperature.unit)));
 }
 
 void checkPressure(units::Pressure pressure)
 {
+    static const double lowest = units::toPascal(lowestPressure);
+    static const double highest = units::toPascal(highestPressure);
     const double pascal = units::toPascal(pressure);
-    const double lowest = units::toPascal(lowestPressure);
-    const double highest = units::toPascal(highestPressure);
+    if (pascal >= lowest && pascal <= highest)
+        return;
     const auto inUnit = [&](double pa) { return limitText(units::fromPascal(pa, pressure.unit)); };
-    checkRange(pascal >= lowest && pascal <= highest, "pressures", shortest(pressure.value, units::symbol(pressure.unit)),
-               inUnit(lowest), inUnit(highest) + " " + std::string(units::symbol(pressure.unit)));
+    refuseRange("pressures", shortest(pressure.value, units::symbol(pressure.unit)), inUnit(lowest),
+                inUnit(highest) + " " + std::string(units::symbol(pressure.unit)));
 }
 
 std::string fixed(double value, int decimals)
 {
-    const std::string padded = entryrules::formatFixed(value, decimals);
-    return padded.substr(padded.find_first_not_of(' '));
+    char digits[400]; // any double in fixed notation
+    return std::string(digits, entryrules::writeFixed(digits, digits + sizeof digits, value, decimals));
 }
 
 int temperatureDecimals()
@@ -140,6 +159,17 @@ int temperatureDecimals()
 int pressureDecimals(double value)
 {
     return value >= 1.0 ? 1 : 3;
+}
+
+std::string quoted(std::string_view text)
+{
+    constexpr std::size_t longest = 40;
+    if (text.size() <= longest)
+        return '"' + std::string(text) + '"';
+    std::size_t cut = longest;
+    while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80)
+        --cut;
+    return '"' + std::string(text.substr(0, cut)) + "...\"";
 }
 
 std::string text(units::Temperature temperature, int decimals)

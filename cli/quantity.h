@@ -37,6 +37,10 @@ std::string fixed(double value, int decimals);
 int temperatureDecimals();
 int pressureDecimals(double value);
 
+// A text as messages quote it: in double quotes, cut short when long (a
+// whole bad line may be one value), never inside a UTF-8 character.
+std::string quoted(std::string_view text);
+
 // "289.1 °C", "0.500 Torr".
 std::string text(units::Temperature temperature, int decimals);
 std::string text(units::Pressure pressure, int decimals);

@@ -2,6 +2,10 @@
 
 #include <QTest>
 
+#include <bit>
+#include <charconv>
+#include <cmath>
+#include <random>
 #include <string>
 
 using namespace entryrules;
@@ -22,6 +26,8 @@ private slots:
     void conversions();
     void formats_data();
     void formats();
+    void writeFixedRoundsAsToChars_data();
+    void writeFixedRoundsAsToChars();
     void thirdValue_data();
     void thirdValue();
 };
@@ -186,6 +192,54 @@ void EntryRulesTest::formats()
     QFETCH(QByteArray, text);
     const std::string shown = (pressure ? formatPressure : formatTemperature)(value);
     QCOMPARE(QByteArray::fromStdString(shown), text);
+}
+
+void EntryRulesTest::writeFixedRoundsAsToChars_data()
+{
+    QTest::addColumn<int>("kind");
+    QTest::newRow("any bit pattern") << 0;
+    QTest::newRow("multiples of powers of 1/2: exact ties") << 1;
+    QTest::newRow("decimals and their neighbours") << 2;
+}
+
+// writeFixed rounds in integer arithmetic; std::to_chars with the same
+// precision is the reference, down to the ties and the carries, for every
+// number of decimals a front end may ask for.
+void EntryRulesTest::writeFixedRoundsAsToChars()
+{
+    QFETCH(int, kind);
+    std::mt19937_64 random(kind);
+    const auto next = [&]() -> double {
+        switch (kind) {
+        case 0:
+            return std::bit_cast<double>(random());
+        case 1:
+            return std::ldexp(static_cast<double>(static_cast<std::int64_t>(random() % 2'000'001) - 1'000'000),
+                              -static_cast<int>(random() % 24));
+        default:
+            const double decimal = static_cast<double>(random() % 100'000'000) / 1000.0;
+            return std::nextafter(decimal, random() % 3 == 0 ? 0.0 : random() % 2 == 0 ? decimal : 1e9);
+        }
+    };
+    for (int i = 0; i < 200'000; ++i) {
+        const double value = next();
+        const int decimals = static_cast<int>(random() % 18);
+        char written[400];
+        const std::string_view text(written, writeFixed(written, written + sizeof written, value, decimals) - written);
+        char reference[400];
+        std::string_view expected(reference, std::to_chars(reference, reference + sizeof reference, value,
+                                                           std::chars_format::fixed, decimals)
+                                                   .ptr
+                                      - reference);
+        if (expected.starts_with('-') && expected.find_first_of("123456789") == std::string_view::npos)
+            expected.remove_prefix(1);
+        if (text != expected)
+            QFAIL(qPrintable(QStringLiteral("%1 at %2 decimals: %3, not %4")
+                                 .arg(value, 0, 'g', 17)
+                                 .arg(decimals)
+                                 .arg(QString::fromLatin1(text.data(), text.size()),
+                                      QString::fromLatin1(expected.data(), expected.size()))));
+    }
 }
 
 void EntryRulesTest::thirdValue_data()

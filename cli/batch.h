@@ -1,0 +1,39 @@
+#pragma once
+
+#include "units.h"
+
+#include <optional>
+#include <string_view>
+
+class LineReader;
+class Output;
+struct Conversion;
+
+// The batch path: one pair a line in, one result a line out, in order.
+//
+// A line holds a temperature and a pressure, separated by blanks, a comma,
+// or both; each value may carry its unit, straight after the number or
+// after blanks ("150 10", "150C,10torr", "302 °F, 1.333 kPa"). Every
+// character of code 32 or less counts as a blank, so CRLF line ends and tabs
+// need no care. Blank lines are skipped.
+namespace batch {
+
+struct Pair {
+    units::Temperature temperature;
+    units::Pressure pressure;
+};
+
+// Reads one line and checks its values against aet's ranges. Returns nothing
+// for a blank line; throws Failure (data) "column C: ..." for a bad one.
+std::optional<Pair> readPair(std::string_view line, units::TemperatureUnit temperatureUnit,
+                             units::PressureUnit pressureUnit);
+
+// Converts line after line until the end of the input. At the first bad
+// line it writes out what came before and throws Failure (data)
+// "line N, column C: ...": everything written stays valid, and no result is
+// written for a line after a bad one, so that results and lines never fall
+// out of step.
+void convertLines(LineReader &lines, const Conversion &conversion, units::TemperatureUnit temperatureUnit,
+                  units::PressureUnit pressureUnit, Output &out);
+
+} // namespace batch

@@ -1,0 +1,50 @@
+#pragma once
+
+#include <cstddef>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string_view>
+
+// Text lines from a stream read in large chunks: each line is a view into
+// the reader's buffer, valid until the next call, so that no line is copied
+// and the memory used does not depend on the length of the input.
+class LineReader
+{
+public:
+    // Fills the buffer given with up to size bytes and returns how many; 0
+    // only at the end of the input. Throws Failure when it cannot read.
+    using Source = std::function<std::size_t(char *, std::size_t)>;
+    // Called before each read, which may wait for more input.
+    using BeforeReading = std::function<void()>;
+
+    static constexpr std::size_t defaultCapacity = 256 * 1024;
+
+    LineReader(Source source, BeforeReading beforeReading, std::size_t capacity = defaultCapacity);
+
+    // The next line without its line break (and without a byte order mark on
+    // the first), or nothing after the last. A line that fills the buffer
+    // is a Failure (data).
+    std::optional<std::string_view> next();
+    // The number of the line next() returned last, from 1.
+    std::size_t lineNumber() const { return lineNumber_; }
+
+private:
+    void fill();
+
+    Source source_;
+    BeforeReading beforeReading_;
+    std::size_t capacity_;
+    std::unique_ptr<char[]> buffer_;
+    std::size_t begin_ = 0; // of the lines not yet returned
+    std::size_t end_ = 0;   // of what was read
+    bool atEnd_ = false;
+    std::size_t lineNumber_ = 0;
+};
+
+// Reads file descriptor 0.
+LineReader::Source standardInput();
+
+// Where a position in a line is for a person: 1 for the first character,
+// counting UTF-8 characters rather than bytes.
+std::size_t columnOf(std::string_view line, std::size_t position);
