@@ -1,5 +1,7 @@
 #include "convertcommand.h"
 #include "failure.h"
+#include "plancommand.h"
+#include "reducecommand.h"
 
 #include <CLI/CLI.hpp>
 
@@ -42,6 +44,8 @@ int main(int argc, char **argv)
     app.footer(footer);
     app.require_subcommand(1, 1);
     addConvertCommands(app);
+    addPlanCommand(app);
+    addReduceCommand(app);
     try {
         app.parse(argc, argv);
     } catch (const CLI::CallForVersion &version) {

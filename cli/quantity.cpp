@@ -126,10 +126,36 @@ void checkPressure(units::Pressure pressure)
                inUnit(lowest), inUnit(highest) + " " + std::string(units::symbol(pressure.unit)));
 }
 
+bool inRange(units::Temperature temperature)
+{
+    const double celsius = units::toCelsius(temperature);
+    return celsius >= lowestCelsius && celsius <= highestCelsius;
+}
+
+bool inRange(units::Pressure pressure)
+{
+    const double pascal = units::toPascal(pressure);
+    return pascal >= units::toPascal(lowestPressure) && pascal <= units::toPascal(highestPressure);
+}
+
 std::string fixed(double value, int decimals)
 {
     const std::string padded = entryrules::formatFixed(value, decimals);
     return padded.substr(padded.find_first_not_of(' '));
+}
+
+std::string roundTrip(double value)
+{
+    char digits[32];
+    const auto [end, ec] = std::to_chars(digits, digits + sizeof digits, value);
+    return std::string(digits, ec == std::errc() ? end : digits);
+}
+
+std::string significant(double value, int digits)
+{
+    char text[32];
+    const auto [end, ec] = std::to_chars(text, text + sizeof text, value, std::chars_format::general, digits);
+    return std::string(text, ec == std::errc() ? end : text);
 }
 
 int temperatureDecimals()
