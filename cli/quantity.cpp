@@ -2,8 +2,10 @@
 
 #include "entryrules.h"
 
+#include <array>
 #include <charconv>
 #include <cmath>
+#include <cstring>
 #include <limits>
 
 namespace quantity {
@@ -142,6 +144,44 @@ std::string fixed(double value, int decimals)
 {
     const std::string padded = entryrules::formatFixed(value, decimals);
     return padded.substr(padded.find_first_not_of(' '));
+}
+
+void appendFixed(std::string &out, double value, int decimals)
+{
+    // Exact rounding of the binary value needs the long conversion only
+    // near a tie or for large numbers; elsewhere the scaled value rounded to
+    // an integer gives the same digits, much faster.
+    constexpr std::array<double, 7> scales{1, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6};
+    const double scaled = decimals < static_cast<int>(scales.size()) ? std::abs(value) * scales[decimals] : INFINITY;
+    if (!(scaled < 1e15)) {
+        out += fixed(value, decimals);
+        return;
+    }
+    const auto whole = static_cast<long long>(scaled);
+    const double fraction = scaled - static_cast<double>(whole);
+    if (std::abs(fraction - 0.5) < 1e-6) {
+        out += fixed(value, decimals);
+        return;
+    }
+    const long long units = whole + (fraction > 0.5 ? 1 : 0);
+    // The digits right-aligned in text, zeros before them up to one whole
+    // digit ("0.05"), then moved left by one to open the point.
+    char text[48];
+    char *const end = text + sizeof text;
+    char *begin = std::to_chars(text + 24, end, units).ptr;
+    const std::size_t length = static_cast<std::size_t>(begin - (text + 24));
+    std::memmove(end - length, text + 24, length);
+    begin = end - length;
+    while (end - begin < decimals + 1)
+        *--begin = '0';
+    if (decimals > 0) {
+        std::memmove(begin - 1, begin, static_cast<std::size_t>(end - decimals - begin));
+        --begin;
+        end[-decimals - 1] = '.';
+    }
+    if (value < 0 && units != 0)
+        *--begin = '-';
+    out.append(begin, end);
 }
 
 std::string roundTrip(double value)

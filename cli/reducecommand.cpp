@@ -203,15 +203,17 @@ class LogWriter
 public:
     explicit LogWriter(std::FILE *file) : file_(file) { buffer_.reserve(2 * blockSize); }
     ~LogWriter() { flush(); }
-    void row(std::string_view record, std::size_t missing, std::string_view aet)
+    void header(std::string_view record, std::size_t missing, std::string_view name)
     {
-        buffer_ += record;
-        buffer_.append(missing, ',');
-        buffer_ += ',';
-        buffer_ += aet;
-        buffer_ += '\n';
-        if (buffer_.size() >= blockSize)
-            flush();
+        start(record, missing);
+        buffer_ += name;
+        end();
+    }
+    void row(std::string_view record, std::size_t missing, double aet, int digits)
+    {
+        start(record, missing);
+        quantity::appendFixed(buffer_, aet, digits);
+        end();
     }
     void raw(std::string_view text) { buffer_ += text; }
     void flush()
@@ -222,6 +224,19 @@ public:
     }
 
 private:
+    void start(std::string_view record, std::size_t missing)
+    {
+        buffer_ += record;
+        buffer_.append(missing, ',');
+        buffer_ += ',';
+    }
+    void end()
+    {
+        buffer_ += '\n';
+        if (buffer_.size() >= blockSize)
+            flush();
+    }
+
     static constexpr std::size_t blockSize = 1 << 16;
     std::FILE *file_;
     std::string buffer_;
@@ -246,17 +261,25 @@ std::size_t reduceAll(runlog::Reader &log, const profiles::Method &method, const
 {
     if (log.csv().byteOrderMark())
         to.writer.raw("\xEF\xBB\xBF");
-    to.writer.row(log.csv().record(), missingFields(log), "AET [" + std::string(units::symbol(to.unit)) + "]");
+    to.writer.header(log.csv().record(), missingFields(log), "AET [" + std::string(units::symbol(to.unit)) + "]");
     FallingWarnings warnings(log.csv().name());
+    // A gauge reads to a few digits, so the pressure mostly repeats from one
+    // reading to the next, and with it the correlation's factor.
+    units::Pressure pressure{0.0, log.pressureUnit()};
+    profiles::AtPressure correlation(pressure, method);
     while (log.next()) {
         const runlog::Reading &r = log.reading();
-        const double aet = profiles::aetFromObserved(units::toCelsius(r.temperature), r.pressure, method).celsius;
+        if (r.pressure.value != pressure.value) {
+            pressure = r.pressure;
+            correlation = profiles::AtPressure(pressure, method);
+        }
+        const double aet = correlation.aetFromObserved(units::toCelsius(r.temperature)).celsius;
         const std::optional<tbp::Point> before = to.curve.last();
         switch (to.curve.add(r.yield, aet)) {
         case tbp::Reading::yieldFell:
             log.csv().fail(log.yieldColumn(), "the cumulative distillate falls from "
-                                                  + quantity::fixed(before->yield, 2) + " % to "
-                                                  + quantity::fixed(r.yield, 2) + " %");
+                                                  + quantity::roundTrip(before->yield) + " % to "
+                                                  + quantity::roundTrip(r.yield) + " %");
         case tbp::Reading::aetFell:
             warnings.add(log.csv().line(), aet, before->aet, to.unit);
             break;
@@ -265,7 +288,7 @@ std::size_t reduceAll(runlog::Reader &log, const profiles::Method &method, const
         }
         if (to.thinned)
             to.thinned->add(r.yield, inUnit(aet, to.unit), r.pressure.value);
-        to.writer.row(log.csv().record(), missingFields(log), quantity::fixed(inUnit(aet, to.unit), to.digits));
+        to.writer.row(log.csv().record(), missingFields(log), inUnit(aet, to.unit), to.digits);
     }
     to.writer.flush();
     warnings.finish();

@@ -17,10 +17,12 @@ std::string quoted(std::string_view text)
 
 std::string_view trimmed(std::string_view text)
 {
-    const auto first = text.find_first_not_of(" \t");
-    if (first == std::string_view::npos)
-        return {};
-    return text.substr(first, text.find_last_not_of(" \t") - first + 1);
+    const auto blank = [](char c) { return c == ' ' || c == '\t'; };
+    while (!text.empty() && blank(text.front()))
+        text.remove_prefix(1);
+    while (!text.empty() && blank(text.back()))
+        text.remove_suffix(1);
+    return text;
 }
 
 std::string lowered(std::string_view text)
@@ -203,12 +205,17 @@ bool Reader::next()
     if (!csv_.next())
         return false;
     reading_.temperature = {number(temperature_), temperatureUnit_};
-    reading_.pressure = {number(pressure_), pressureUnit_};
-    const double yield = number(yield_);
     if (!quantity::inRange(reading_.temperature))
         rangeFailure(temperature_, [&] { quantity::checkTemperature(reading_.temperature); });
-    if (!quantity::inRange(reading_.pressure))
-        rangeFailure(pressure_, [&] { quantity::checkPressure(reading_.pressure); });
+    // The same text as the reading before reads as the same pressure.
+    const std::string_view pressureText = csv_.field(pressure_.index);
+    if (pressureText != lastPressureText_) {
+        reading_.pressure = {number(pressure_), pressureUnit_};
+        if (!quantity::inRange(reading_.pressure))
+            rangeFailure(pressure_, [&] { quantity::checkPressure(reading_.pressure); });
+        lastPressureText_ = pressureText;
+    }
+    const double yield = number(yield_);
     if (!charge_) {
         if (yield < 0.0 || yield > 100.0)
             csv_.fail(yield_.index + 1, quantity::fixed(yield, 1) + " % is out of range: yields go from 0 to 100 %");
