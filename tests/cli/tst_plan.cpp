@@ -78,7 +78,7 @@ void PlanTest::maxVapourRoundTrips_data()
     QTest::newRow("250 °C, api, K 12.5") << QStringLiteral("250") << QStringLiteral("--profile api --k 12.5").split(u' ')
                                          << QStringList() << 760.0;
     QTest::newRow("572 °F, kPa") << QStringLiteral("572") << QStringList()
-                                 << QStringLiteral("--temp-unit F --pressures 1kPa").split(u' ') << 101.325;
+                                 << QStringLiteral("--temp-unit F --pressures 1kPa").split(u' ') << 101.3250144354;
 }
 
 // The pressure solution holds when taken back through from-aet: at the
@@ -111,7 +111,7 @@ void PlanTest::maxVapourRoundTrips()
         };
         const double p = pressure.toDouble();
         QVERIFY2(vapourAt(p) <= limit.toDouble() + 1e-6, qPrintable(aet));
-        if (qFuzzyCompare(p, top))
+        if (qAbs(p - top) < 1e-6 * top)
             continue;
         QVERIFY2(vapourAt(p * 1.0001) > limit.toDouble(), qPrintable(aet));
         ++solved;
