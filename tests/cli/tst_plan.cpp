@@ -105,7 +105,7 @@ void PlanTest::maxVapourRoundTrips()
             continue;
         const QString aet = QString::number(cut[QStringLiteral("aet")].toDouble(), 'f', 9) + unit;
         const auto vapourAt = [&](double p) {
-            const AetRun back = runAet(QStringList{QStringLiteral("from-aet"), aet, QString::number(p, 'f', 12)
+            const AetRun back = runAet(QStringList{QStringLiteral("from-aet"), aet, QString::number(p, 'g', 17)
                                                        + pressureUnit, QStringLiteral("--json")} + method);
             return QJsonDocument::fromJson(back.out.toUtf8())[QStringLiteral("value")].toDouble();
         };
