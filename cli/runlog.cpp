@@ -209,7 +209,7 @@ bool Reader::next()
         rangeFailure(temperature_, [&] { quantity::checkTemperature(reading_.temperature); });
     // The same text as the reading before reads as the same pressure.
     const std::string_view pressureText = csv_.field(pressure_.index);
-    if (pressureText != lastPressureText_) {
+    if (!lastPressureText_ || pressureText != *lastPressureText_) {
         reading_.pressure = {number(pressure_), pressureUnit_};
         if (!quantity::inRange(reading_.pressure))
             rangeFailure(pressure_, [&] { quantity::checkPressure(reading_.pressure); });

@@ -85,7 +85,7 @@ private:
     std::optional<distillate::AmountUnit> amountUnit_;
     std::optional<distillate::Basis> basis_;
     Reading reading_{};
-    std::string lastPressureText_;
+    std::optional<std::string> lastPressureText_;
 };
 
 } // namespace runlog
