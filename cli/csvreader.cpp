@@ -7,13 +7,12 @@
 
 namespace {
 
-constexpr std::size_t blockSize = 1 << 18;
 constexpr std::string_view bom = "\xEF\xBB\xBF";
 
 } // namespace
 
-CsvReader::CsvReader(std::FILE *file, std::string name)
-    : file_(file), name_(std::move(name)), buffer_(blockSize)
+CsvReader::CsvReader(std::FILE *file, std::string name, std::size_t blockSize)
+    : file_(file), name_(std::move(name)), buffer_(std::max<std::size_t>(blockSize, 1))
 {
 }
 
@@ -39,6 +38,23 @@ bool CsvReader::fill()
     std::memmove(buffer_.data(), buffer_.data() + begin_, end_ - begin_);
     end_ -= begin_;
     begin_ = 0;
+    if (!readMore())
+        return false;
+    if (!started_) {
+        // The mark is looked for once, at the start, however small the
+        // blocks.
+        started_ = true;
+        while (end_ < bom.size() && readMore()) {
+        }
+        byteOrderMark_ = std::string_view(buffer_.data(), std::min(end_, bom.size())) == bom;
+        if (byteOrderMark_)
+            begin_ = bom.size();
+    }
+    return true;
+}
+
+bool CsvReader::readMore()
+{
     if (end_ == buffer_.size())
         buffer_.resize(buffer_.size() * 2);
     const std::size_t got = std::fread(buffer_.data() + end_, 1, buffer_.size() - end_, file_);
@@ -49,12 +65,6 @@ bool CsvReader::fill()
         return false;
     }
     end_ += got;
-    if (!started_ && end_ >= bom.size()) {
-        started_ = true;
-        byteOrderMark_ = std::string_view(buffer_.data(), bom.size()) == bom;
-        if (byteOrderMark_)
-            begin_ = bom.size();
-    }
     return true;
 }
 

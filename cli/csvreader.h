@@ -17,8 +17,11 @@
 class CsvReader
 {
 public:
-    // name is the file's name as messages give it.
-    CsvReader(std::FILE *file, std::string name);
+    static constexpr std::size_t defaultBlockSize = 1 << 18;
+
+    // name is the file's name as messages give it; blockSize the bytes read
+    // at a time, the buffer growing beyond it only for a longer record.
+    CsvReader(std::FILE *file, std::string name, std::size_t blockSize = defaultBlockSize);
 
     // Moves to the next record; false at the end of the file.
     bool next();
@@ -42,6 +45,7 @@ private:
 
     Parse parse();
     bool fill();
+    bool readMore();
 
     std::FILE *file_;
     std::string name_;

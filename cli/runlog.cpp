@@ -67,8 +67,8 @@ constexpr const char *yieldOption = "--yield-col";
 
 } // namespace
 
-Reader::Reader(std::FILE *file, std::string name, const Options &options)
-    : csv_(file, std::move(name)), charge_(options.charge)
+Reader::Reader(std::FILE *file, std::string name, const Options &options, std::size_t blockSize)
+    : csv_(file, std::move(name), blockSize), charge_(options.charge)
 {
     if (!csv_.next())
         throw Failure(Failure::data, csv_.name() + ": no header row: the file is empty");

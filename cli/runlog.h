@@ -40,7 +40,8 @@ class Reader
 {
 public:
     // Reads the header; throws a data Failure when it lacks a column.
-    Reader(std::FILE *file, std::string name, const Options &options);
+    Reader(std::FILE *file, std::string name, const Options &options,
+           std::size_t blockSize = CsvReader::defaultBlockSize);
 
     // Reads the next reading; false at the end of the file.
     bool next();
