@@ -2,10 +2,10 @@
 
 #include "entryrules.h"
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <cmath>
-#include <cstring>
 #include <limits>
 
 namespace quantity {
@@ -164,24 +164,22 @@ void appendFixed(std::string &out, double value, int decimals)
         return;
     }
     const long long units = whole + (fraction > 0.5 ? 1 : 0);
-    // The digits right-aligned in text, zeros before them up to one whole
-    // digit ("0.05"), then moved left by one to open the point.
+    constexpr std::array<long long, 7> powers{1, 10, 100, 1000, 10000, 100000, 1000000};
+    const long long scale = powers[static_cast<std::size_t>(decimals)];
     char text[48];
-    char *const end = text + sizeof text;
-    char *begin = std::to_chars(text + 24, end, units).ptr;
-    const std::size_t length = static_cast<std::size_t>(begin - (text + 24));
-    std::memmove(end - length, text + 24, length);
-    begin = end - length;
-    while (end - begin < decimals + 1)
-        *--begin = '0';
-    if (decimals > 0) {
-        std::memmove(begin - 1, begin, static_cast<std::size_t>(end - decimals - begin));
-        --begin;
-        end[-decimals - 1] = '.';
-    }
+    char *p = text;
     if (value < 0 && units != 0)
-        *--begin = '-';
-    out.append(begin, end);
+        *p++ = '-';
+    p = std::to_chars(p, text + sizeof text, units / scale).ptr;
+    if (decimals > 0) {
+        // The decimals with their leading zeros: "0.05".
+        char digits[24];
+        const char *end = std::to_chars(digits, digits + sizeof digits, units % scale).ptr;
+        *p++ = '.';
+        p = std::fill_n(p, decimals - (end - digits), '0');
+        p = std::copy(static_cast<const char *>(digits), end, p);
+    }
+    out.append(text, p);
 }
 
 std::string roundTrip(double value)

@@ -384,8 +384,8 @@ void addReduceCommand(CLI::App &app)
                     "The charge, by mass (g, kg) or volume (mL, L): the distillate column holds amounts of it")
         ->option_text("AMOUNT");
     sub->add_option("--cuts", command->cuts,
-                    "Cut points (AET), comma-separated (default: 65,100,150,175,200,250,300,343,370,400,450,500,538,"
-                    "565 °C)")
+                    "Cut points (AET), comma-separated, in the unit of the AETs unless given (default: 65,100,150,175,"
+                    "200,250,300,343,370,400,450,500,538,565 °C)")
         ->option_text("LIST");
     sub->add_option("--to", command->to, "Unit of the AETs written: C, F, K or R (default: that of the log)")
         ->option_text("UNIT");
