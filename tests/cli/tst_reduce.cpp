@@ -261,7 +261,7 @@ void ReduceTest::errors()
                                       : write(QStringLiteral("run.csv"), log);
     const AetRun run = runAet(QStringList{QStringLiteral("reduce"), path, QStringLiteral("--summary-only")}
                               + arguments);
-    QCOMPARE(run.err, QStringLiteral("aet: ") + message.arg(path) + u'\n');
+    QCOMPARE(run.err, QStringLiteral("aet: ") + QString(message).replace(QStringLiteral("%1"), path) + u'\n');
     QCOMPARE(run.out, QString());
     QCOMPARE(run.status, status);
 }
