@@ -150,13 +150,14 @@ void printText(const Summary &s)
     const int d = quantity::temperatureDecimals();
     const auto temperature = [&](double celsius) { return quantity::text({inUnit(celsius, s.unit), s.unit}, d); };
     const auto percent = [](std::optional<double> value) { return value ? quantity::fixed(*value, 1) + " %" : "-"; };
-    std::cout << s.file << ": " << s.curve.readings() << " readings";
+    std::cout << s.file << ": " << s.curve.readings() << (s.curve.readings() == 1 ? " reading" : " readings");
     if (last)
         std::cout << ", " << quantity::fixed(last->yield, 1) << " %" << basis << " distilled, AET up to "
                   << temperature(last->aet);
     std::cout << " (profile " << profiles::name(s.method.profile) << ")\n";
     if (s.falling > 0)
-        std::cout << s.falling << " readings fall below an earlier AET: the curve keeps the running maximum\n";
+        std::cout << s.falling << (s.falling == 1 ? " reading falls" : " readings fall")
+                  << " below an earlier AET: the curve keeps the running maximum\n";
     std::cout << '\n' << padded("Yield", 7) << padded("AET", 12) << '\n';
     for (const tbp::Point &p : s.curve.points())
         std::cout << padded(quantity::fixed(p.yield, 0) + " %", 7) << padded(temperature(p.aet), 12) << '\n';
