@@ -14,6 +14,7 @@ constexpr std::string_view bom = "\xEF\xBB\xBF";
 CsvReader::CsvReader(std::FILE *file, std::string name, std::size_t blockSize)
     : file_(file), name_(std::move(name)), buffer_(std::max<std::size_t>(blockSize, 1))
 {
+    unquoted_.reserve(buffer_.size());
 }
 
 void CsvReader::fail(std::size_t column, const std::string &message) const
@@ -22,11 +23,6 @@ void CsvReader::fail(std::size_t column, const std::string &message) const
     if (column > 0)
         where += ", column " + std::to_string(column);
     throw Failure(Failure::data, where + ": " + message);
-}
-
-std::string_view CsvReader::field(std::size_t index) const
-{
-    return index < fields_.size() ? fields_[index] : std::string_view();
 }
 
 // Keeps the unread part at the front of the buffer and reads behind it,
@@ -55,8 +51,10 @@ bool CsvReader::fill()
 
 bool CsvReader::readMore()
 {
-    if (end_ == buffer_.size())
+    if (end_ == buffer_.size()) {
         buffer_.resize(buffer_.size() * 2);
+        unquoted_.reserve(buffer_.size());
+    }
     const std::size_t got = std::fread(buffer_.data() + end_, 1, buffer_.size() - end_, file_);
     if (got == 0) {
         if (std::ferror(file_))
@@ -95,8 +93,7 @@ CsvReader::Parse CsvReader::parse()
     if (start == stop)
         return atEnd_ ? Parse::end : Parse::needMore;
     fields_.clear();
-    unquoted_.clear();
-    unquoted_.reserve(buffer_.size()); // fields point into it: it must not move
+    unquoted_.clear(); // room for the whole buffer: fields point into it, it must not move
     line_ = nextLine_;
     long lines = 0;
     bool empty = true;

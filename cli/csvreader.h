@@ -28,7 +28,10 @@ public:
 
     std::size_t size() const { return fields_.size(); }
     // The field's text, its quotes taken away; an empty text past the last.
-    std::string_view field(std::size_t index) const;
+    std::string_view field(std::size_t index) const
+    {
+        return index < fields_.size() ? fields_[index] : std::string_view();
+    }
     // The record as it stands in the file, without its line end.
     std::string_view record() const { return record_; }
     // The line on which the record starts, from 1.
