@@ -27,8 +27,7 @@ constexpr double aetScale = 748.1;
 constexpr double factorWeight = 0.3861;
 constexpr double reciprocalOffset = 0.00051606;
 
-// The window's correlation was fitted with this offset, not 273.15.
-constexpr double kelvinOffset = 273.0;
+} // namespace
 
 double windowFactor(double pressureTorr)
 {
@@ -38,8 +37,6 @@ double windowFactor(double pressureTorr)
     const double denominator = t.d0 - t.d1 * logAtm;
     return numerator / denominator - factorOffset;
 }
-
-} // namespace
 
 double aetFromAbsolute(double factorA, double absolute)
 {
@@ -55,12 +52,12 @@ double absoluteFromAet(double factorA, double aetAbsolute)
 
 double aetFromActual(double actualCelsius, double pressureTorr)
 {
-    return aetFromAbsolute(windowFactor(pressureTorr), actualCelsius + kelvinOffset) - kelvinOffset;
+    return aetFromAbsolute(windowFactor(pressureTorr), actualCelsius + windowKelvinOffset) - windowKelvinOffset;
 }
 
 double actualFromAet(double aetCelsius, double pressureTorr)
 {
-    return absoluteFromAet(windowFactor(pressureTorr), aetCelsius + kelvinOffset) - kelvinOffset;
+    return absoluteFromAet(windowFactor(pressureTorr), aetCelsius + windowKelvinOffset) - windowKelvinOffset;
 }
 
 double factor(double pressureMmHg, const FactorTerms &terms)

@@ -18,6 +18,13 @@ double aetFromActual(double actualCelsius, double pressureTorr);
 // The result is not limited: it may lie far below 0 °C.
 double actualFromAet(double aetCelsius, double pressureTorr);
 
+// The window's form in its two parts, for callers that keep the factor of
+// one pressure for many temperatures: aetFromActual(t, p) is
+// aetFromAbsolute(windowFactor(p), t + windowKelvinOffset) - windowKelvinOffset.
+// The window's correlation was fitted with this offset, not 273.15.
+inline constexpr double windowKelvinOffset = 273.0;
+double windowFactor(double pressureTorr);
+
 // The published form of the factor, in mmHg:
 //     A = (a - b log10 P) / (c - d log10 P)
 struct FactorTerms {

@@ -59,14 +59,6 @@ bool windowForm(Profile profile, Branch branch)
     return profile == Profile::window && branch != Branch::high;
 }
 
-double uncorrectedAet(double observedCelsius, double mmHg, Profile profile, Branch branch)
-{
-    if (windowForm(profile, branch))
-        return correlation::aetFromActual(observedCelsius, mmHg);
-    const double offset = kelvinOffset(profile);
-    return correlation::aetFromAbsolute(correlation::factor(mmHg, terms(branch)), observedCelsius + offset) - offset;
-}
-
 double observedFromUncorrected(double aetCelsius, double mmHg, Profile profile, Branch branch)
 {
     if (windowForm(profile, branch))
@@ -188,15 +180,30 @@ double uncorrectedForK(double correctedF, double mmHg, double k)
     return correctedF - fullCorrection(mmHg, k) * correctionShare(correctedF);
 }
 
+AtPressure::AtPressure(units::Pressure pressure, const Method &method)
+    : method_(method), mmHg_(correlationPressure(pressure, method.profile)), branch_(branch(mmHg_, method.profile))
+{
+    if (windowForm(method.profile, branch_)) {
+        factor_ = correlation::windowFactor(mmHg_);
+        offset_ = correlation::windowKelvinOffset;
+    } else {
+        factor_ = correlation::factor(mmHg_, terms(branch_));
+        offset_ = kelvinOffset(method.profile);
+    }
+}
+
+Result AtPressure::aetFromObserved(double observedCelsius) const
+{
+    const double aet = correlation::aetFromAbsolute(factor_, observedCelsius + offset_) - offset_;
+    if (!method_.watsonK)
+        return {aet, branch_};
+    const double correctedF = correctedForK(units::fromCelsius(aet, TemperatureUnit::fahrenheit), mmHg_, *method_.watsonK);
+    return {units::toCelsius({correctedF, TemperatureUnit::fahrenheit}), branch_};
+}
+
 Result aetFromObserved(double observedCelsius, units::Pressure pressure, const Method &method)
 {
-    const double mmHg = correlationPressure(pressure, method.profile);
-    const Branch b = branch(mmHg, method.profile);
-    const double aet = uncorrectedAet(observedCelsius, mmHg, method.profile, b);
-    if (!method.watsonK)
-        return {aet, b};
-    const double correctedF = correctedForK(units::fromCelsius(aet, TemperatureUnit::fahrenheit), mmHg, *method.watsonK);
-    return {units::toCelsius({correctedF, TemperatureUnit::fahrenheit}), b};
+    return AtPressure(pressure, method).aetFromObserved(observedCelsius);
 }
 
 Result observedFromAet(double aetCelsius, units::Pressure pressure, const Method &method)

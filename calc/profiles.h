@@ -46,6 +46,23 @@ struct Result {
 Result aetFromObserved(double observedCelsius, units::Pressure pressure, const Method &method);
 Result observedFromAet(double aetCelsius, units::Pressure pressure, const Method &method);
 
+// The forward direction at one pressure for many temperatures, as a run
+// log asks: what depends on the pressure alone is worked out once.
+// aetFromObserved(t, p, m) is AtPressure(p, m).aetFromObserved(t).
+class AtPressure
+{
+public:
+    AtPressure(units::Pressure pressure, const Method &method);
+    Result aetFromObserved(double observedCelsius) const;
+
+private:
+    Method method_;
+    double mmHg_;
+    Branch branch_;
+    double factor_;
+    double offset_;
+};
+
 // The characterization-factor correction in °F, both ways: the corrected
 // boiling point Tb from the uncorrected Tb' and back,
 // Tb = Tb' + 2.5 f(Tb) (K - 12) log10(P / 760).

@@ -1,5 +1,7 @@
 #include "convertcommand.h"
 #include "failure.h"
+#include "plancommand.h"
+#include "reducecommand.h"
 
 #include <CLI/CLI.hpp>
 
@@ -97,6 +99,8 @@ int main(int argc, char **argv)
     app.get_formatter()->label("Subcommands", "Commands");
     app.get_formatter()->label("Positionals", "Arguments");
     addConvertCommands(app);
+    addPlanCommand(app);
+    addReduceCommand(app);
     for (CLI::App *command : app.get_subcommands({}))
         command->group("Commands");
     try {

@@ -145,10 +145,42 @@ void checkPressure(units::Pressure pressure)
                 inUnit(highest) + " " + std::string(units::symbol(pressure.unit)));
 }
 
+bool inRange(units::Temperature temperature)
+{
+    const double celsius = units::toCelsius(temperature);
+    return celsius >= lowestCelsius && celsius <= highestCelsius;
+}
+
+bool inRange(units::Pressure pressure)
+{
+    const double pascal = units::toPascal(pressure);
+    return pascal >= units::toPascal(lowestPressure) && pascal <= units::toPascal(highestPressure);
+}
+
 std::string fixed(double value, int decimals)
 {
     char digits[400]; // any double in fixed notation
     return std::string(digits, entryrules::writeFixed(digits, digits + sizeof digits, value, decimals));
+}
+
+void appendFixed(std::string &out, double value, int decimals)
+{
+    char digits[400]; // any double in fixed notation
+    out.append(digits, entryrules::writeFixed(digits, digits + sizeof digits, value, decimals));
+}
+
+std::string roundTrip(double value)
+{
+    char digits[32];
+    const auto [end, ec] = std::to_chars(digits, digits + sizeof digits, value);
+    return std::string(digits, ec == std::errc() ? end : digits);
+}
+
+std::string significant(double value, int digits)
+{
+    char text[32];
+    const auto [end, ec] = std::to_chars(text, text + sizeof text, value, std::chars_format::general, digits);
+    return std::string(text, ec == std::errc() ? end : text);
 }
 
 int temperatureDecimals()

@@ -27,10 +27,22 @@ units::PressureUnit pressureUnitNamed(std::string_view name);
 // held to the limit; the message gives the range in the value's own unit.
 void checkTemperature(units::Temperature temperature);
 void checkPressure(units::Pressure pressure);
+// The same ranges as a test alone, cheap enough for every row of a long file.
+bool inRange(units::Temperature temperature);
+bool inRange(units::Pressure pressure);
 
 // value in fixed notation with the given decimals, in the C locale, and no
 // minus sign on a value that rounds to zero ("289.1").
 std::string fixed(double value, int decimals);
+
+// The shortest text that reads back as value ("0.5", "760", "289.0641..."),
+// and value to the given significant digits, trailing zeros dropped.
+std::string roundTrip(double value);
+std::string significant(double value, int digits);
+
+// fixed(value, decimals) appended to out, without a text of its own: the
+// form for a column of a million rows.
+void appendFixed(std::string &out, double value, int decimals);
 
 // The decimals the window shows: one for a temperature, one for a pressure
 // of 1 or more and three below.

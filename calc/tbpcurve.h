@@ -1,0 +1,107 @@
+#pragma once
+
+#include <cstddef>
+#include <optional>
+#include <vector>
+
+// The true-boiling-point curve of a distillation run, built one reading at a
+// time: the AET against the cumulative yield. Memory does not grow with the
+// number of readings, so a log of any length can be reduced in one pass.
+namespace tbp {
+
+// The cut points of a crude assay, AET in °C.
+inline const std::vector<double> standardCuts{65, 100, 150, 175, 200, 250, 300, 343, 370, 400, 450, 500, 538, 565};
+
+struct Point {
+    double yield; // % of the charge
+    double aet;   // °C
+};
+
+// A cut and the fraction that ends at it: from the cut before (or the start
+// of the run for the first cut) up to this one. Nothing when the run did not
+// reach the cut.
+struct Cut {
+    double aet;
+    std::optional<double> yield;
+    std::optional<double> fraction;
+};
+
+enum class Reading {
+    accepted,
+    aetFell,   // kept, but the curve carries the highest AET before it on
+    yieldFell, // refused: a cumulative yield cannot fall
+};
+
+// The curve through the readings in their order, with one rule for a reading
+// whose AET falls below an earlier one (a change of pressure stage, a
+// glitch): the curve takes the running maximum, the highest AET so far, since
+// whatever distilled up to that yield boiled at no more than that. Between
+// readings the curve is linear in yield.
+class Curve
+{
+public:
+    // cuts in °C, in any order; a summary point every step % of yield.
+    explicit Curve(std::vector<double> cuts, double step = 5.0);
+
+    Reading add(double yield, double aet);
+
+    std::size_t readings() const { return readings_; }
+    // The yield and running-maximum AET of the last reading.
+    std::optional<Point> last() const { return last_; }
+
+    // The AET at every step of yield the run reached, from the first step on
+    // or after the first reading.
+    const std::vector<Point> &points() const { return points_; }
+
+    // The yield at each cut: interpolated between the two readings around
+    // it, the first reading's yield for a cut at or below the first AET.
+    std::vector<Cut> cuts() const;
+
+private:
+    void passMarks(Point from, Point to);
+    void passCuts(Point from, Point to);
+
+    std::vector<double> cutAets_;
+    std::vector<double> cutYields_; // of the cuts reached so far, in order
+    double step_;
+    long nextMark_ = 0; // in steps
+    std::vector<Point> points_;
+    std::optional<Point> last_;
+    std::size_t readings_ = 0;
+};
+
+// The readings as a chart shows them, each pressure stage on its own: a
+// stage starts where the pressure moves away from the stage's first by more
+// than stageRatio either way. Within a stage, the readings in each slice of
+// binWidth % of yield are thinned to the lowest and the highest AET, in their
+// order, so the drawn line keeps every spike but the memory stays bounded by
+// the number of slices, whatever the number of readings.
+class ThinnedCurve
+{
+public:
+    static constexpr double stageRatio = 1.5;
+    static constexpr double binWidth = 0.05;
+
+    struct Stage {
+        double pressure;            // the mean of its readings, in the readings' unit
+        std::vector<Point> points;  // AET as given, not the running maximum
+    };
+
+    void add(double yield, double aet, double pressure);
+    // The stages with every reading added so far.
+    std::vector<Stage> stages() const;
+
+private:
+    void flushBin();
+
+    std::vector<Stage> stages_;
+    double stageStart_ = 0.0;
+    double pressureSum_ = 0.0;
+    std::size_t stageReadings_ = 0;
+    long bin_ = -1;
+    Point low_{};
+    Point high_{};
+    bool highFirst_ = false;
+};
+
+} // namespace tbp

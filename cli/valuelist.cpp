@@ -1,0 +1,41 @@
+#include "valuelist.h"
+
+#include "quantity.h"
+
+namespace valuelist {
+namespace {
+
+template <class Read>
+auto each(std::string_view list, Read read)
+{
+    std::vector<decltype(read(list))> values;
+    for (;;) {
+        const std::size_t comma = list.find(',');
+        values.push_back(read(list.substr(0, comma)));
+        if (comma == std::string_view::npos)
+            return values;
+        list.remove_prefix(comma + 1);
+    }
+}
+
+} // namespace
+
+std::vector<units::Temperature> temperatures(std::string_view list, units::TemperatureUnit fallback)
+{
+    return each(list, [&](std::string_view text) {
+        const units::Temperature temperature = quantity::readTemperature(text, fallback);
+        quantity::checkTemperature(temperature);
+        return temperature;
+    });
+}
+
+std::vector<units::Pressure> pressures(std::string_view list, units::PressureUnit fallback)
+{
+    return each(list, [&](std::string_view text) {
+        const units::Pressure pressure = quantity::readPressure(text, fallback);
+        quantity::checkPressure(pressure);
+        return pressure;
+    });
+}
+
+} // namespace valuelist

@@ -1,0 +1,15 @@
+#pragma once
+
+#include "units.h"
+
+#include <string_view>
+#include <vector>
+
+// Comma-separated values with optional unit suffixes, as --cuts and
+// --pressures take them: "200,300,370" or "700F, 750F".
+namespace valuelist {
+
+std::vector<units::Temperature> temperatures(std::string_view list, units::TemperatureUnit fallback);
+std::vector<units::Pressure> pressures(std::string_view list, units::PressureUnit fallback);
+
+} // namespace valuelist

@@ -1,0 +1,125 @@
+#include "tbpcurve.h"
+
+#include <QTest>
+
+using tbp::Curve;
+using tbp::Reading;
+using tbp::ThinnedCurve;
+
+class TbpCurveTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void handWorkedRun();
+    void cutsAtTheStart();
+    void fallingYieldIsRefused();
+    void stagesFollowThePressure();
+    void thinningKeepsMemoryBounded();
+};
+
+// Readings (yield %, AET °C): (0, 100), (10, 200), (15, 180), (30, 300),
+// (40, 400). The third falls below 200, so the curve runs flat at 200 from
+// 10 to 15 % and rises from (15, 200) to (30, 300). By hand:
+//   AET at  5 %: 100 + 100 * 5/10                 = 150
+//           15 %: the flat stretch                 = 200
+//           20 %: 200 + 100 * 5/15                 = 233.33...
+//           35 %: 300 + 100 * 5/10                 = 350
+//   yield at 150: 0 + 10 * 50/100                  = 5
+//            250: 15 + 15 * 50/100                 = 22.5
+//            343: 30 + 10 * 43/100                 = 34.3
+//            400: the last reading                 = 40
+//            450: not reached
+//   fractions: 5, 17.5, 11.8, 5.7, none
+void TbpCurveTest::handWorkedRun()
+{
+    Curve curve({450, 150, 343, 250, 400}); // any order
+    QCOMPARE(curve.add(0, 100), Reading::accepted);
+    QCOMPARE(curve.add(10, 200), Reading::accepted);
+    QCOMPARE(curve.add(15, 180), Reading::aetFell);
+    QCOMPARE(curve.add(30, 300), Reading::accepted);
+    QCOMPARE(curve.add(40, 400), Reading::accepted);
+    QCOMPARE(curve.readings(), std::size_t(5));
+
+    const std::vector<double> marks{150, 200, 200, 200 + 100.0 / 3, 200 + 200.0 / 3, 300, 350, 400};
+    QCOMPARE(curve.points().size(), marks.size());
+    for (std::size_t i = 0; i < marks.size(); ++i) {
+        QCOMPARE(curve.points()[i].yield, 5.0 * (i + 1));
+        QVERIFY(qFuzzyCompare(curve.points()[i].aet, marks[i]));
+    }
+
+    const std::vector<std::optional<double>> yields{5, 22.5, 34.3, 40, std::nullopt};
+    const std::vector<std::optional<double>> fractions{5, 17.5, 11.8, 5.7, std::nullopt};
+    const std::vector<tbp::Cut> cuts = curve.cuts();
+    QCOMPARE(cuts.size(), yields.size());
+    for (std::size_t i = 0; i < cuts.size(); ++i) {
+        QCOMPARE(cuts[i].yield.has_value(), yields[i].has_value());
+        if (yields[i]) {
+            QVERIFY(qFuzzyCompare(*cuts[i].yield, *yields[i]));
+            QVERIFY(qFuzzyCompare(*cuts[i].fraction, *fractions[i]));
+        }
+    }
+}
+
+// A log that starts late: nothing is known below its first reading, so the
+// marks start at the first step on or after it and the cuts below its AET
+// take its yield.
+void TbpCurveTest::cutsAtTheStart()
+{
+    Curve curve({65, 100, 200});
+    curve.add(12, 120);
+    curve.add(20, 220);
+    QCOMPARE(curve.points().front().yield, 15.0);
+    QCOMPARE(curve.cuts()[0].yield, std::optional(12.0));
+    QCOMPARE(curve.cuts()[1].yield, std::optional(12.0));
+    QCOMPARE(curve.cuts()[1].fraction, std::optional(0.0));
+    QVERIFY(qFuzzyCompare(*curve.cuts()[2].yield, 18.4));
+}
+
+void TbpCurveTest::fallingYieldIsRefused()
+{
+    Curve curve(tbp::standardCuts);
+    curve.add(10, 150);
+    QCOMPARE(curve.add(9.5, 160), Reading::yieldFell);
+    QCOMPARE(curve.readings(), std::size_t(1));
+    QCOMPARE(curve.last()->yield, 10.0);
+    QCOMPARE(curve.add(10, 160), Reading::accepted); // a yield may stand still
+}
+
+void TbpCurveTest::stagesFollowThePressure()
+{
+    ThinnedCurve thinned;
+    const double pressures[] = {760, 755, 762, 100, 101, 99, 10.2, 9.8, 2};
+    double yield = 0;
+    for (const double p : pressures) {
+        yield += 1;
+        thinned.add(yield, 100 + yield, p);
+    }
+    const auto stages = thinned.stages();
+    QCOMPARE(stages.size(), std::size_t(4));
+    QCOMPARE(stages[0].pressure, (760.0 + 755 + 762) / 3);
+    QCOMPARE(stages[1].pressure, 100.0);
+    QCOMPARE(stages[2].points.size(), std::size_t(2));
+    QCOMPARE(stages[3].points.front().yield, 9.0);
+}
+
+// A million noisy readings keep at most the lowest and the highest AET of
+// each slice of yield, and every spike among them.
+void TbpCurveTest::thinningKeepsMemoryBounded()
+{
+    ThinnedCurve thinned;
+    constexpr int readings = 1'000'000;
+    for (int i = 0; i < readings; ++i) {
+        const double yield = 80.0 * i / readings;
+        thinned.add(yield, 100 + 5 * yield + (i % 7) * 0.1 + (i == 500'000 ? 1000 : 0), 10);
+    }
+    const auto stages = thinned.stages();
+    QCOMPARE(stages.size(), std::size_t(1));
+    QVERIFY(stages[0].points.size() <= 2 * static_cast<std::size_t>(80 / ThinnedCurve::binWidth + 1));
+    const auto highest = std::max_element(stages[0].points.begin(), stages[0].points.end(),
+                                          [](auto a, auto b) { return a.aet < b.aet; });
+    QCOMPARE(highest->yield, 40.0);
+}
+
+QTEST_GUILESS_MAIN(TbpCurveTest)
+#include "tst_tbpcurve.moc"

@@ -1,0 +1,371 @@
+#include "runaet.h"
+
+#include <QDir>
+#include <QImage>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QXmlStreamReader>
+
+// aet reduce, run as a user runs it, on logs as spreadsheets and data
+// loggers write them.
+class ReduceTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void csvForms_data();
+    void csvForms();
+    void handWorkedYields();
+    void warningsAreCounted();
+    void whereResultsGo();
+    void errors_data();
+    void errors();
+    void failedRunKeepsOutputs();
+    void inputIsNeverWritten();
+    void plots_data();
+    void plots();
+
+private:
+    QString write(const QString &name, const QByteArray &content) const;
+    QTemporaryDir dir_;
+};
+
+QString data(const char *name)
+{
+    return QStringLiteral(TEST_DATA "/") + QLatin1String(name);
+}
+
+QByteArray contents(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+QString ReduceTest::write(const QString &name, const QByteArray &content) const
+{
+    const QString path = dir_.filePath(name);
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(content) != content.size())
+        qFatal("cannot write %s", qPrintable(path));
+    return path;
+}
+
+QJsonObject summary(const QStringList &arguments)
+{
+    const AetRun run = runAet(QStringList{QStringLiteral("reduce")} + arguments
+                              + QStringList{QStringLiteral("--summary-only"), QStringLiteral("--json")});
+    return QJsonDocument::fromJson(run.out.toUtf8()).object();
+}
+
+void ReduceTest::csvForms_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QStringList>("readings"); // temperature and pressure as to-aet takes them
+    QTest::addColumn<QString>("aetHeader");
+    QTest::addColumn<QString>("basis");
+    const QStringList celsiusTorr = QStringLiteral("150 10,200 10,180 2").split(u',');
+    QTest::newRow("plain") << data("plain.csv") << QStringList() << celsiusTorr << QStringLiteral("AET [°C]")
+                           << QString();
+    // Byte-order mark, CRLF, quoted header and fields, a blank line, a line of
+    // empty fields, a comment column with a comma and a line end inside.
+    QTest::newRow("spreadsheet") << data("spreadsheet.csv") << QStringList() << celsiusTorr
+                                 << QStringLiteral("AET [°C]") << QString();
+    QTest::newRow("units in the header")
+        << data("units.csv") << QStringList() << QStringLiteral("302F 1.333kPa,392F 1.333kPa,356F 0.2666kPa").split(u',')
+        << QStringLiteral("AET [°F]") << QStringLiteral("volume");
+    QTest::newRow("columns, units and charge as options")
+        << data("options.csv")
+        << QStringLiteral("--temp-col 1 --pressure-col b --yield-col 3 --charge 500mL --temp-unit F --pressure-unit "
+                          "mmHg --to K")
+               .split(u' ')
+        << QStringLiteral("150F 10mmHg,200F 10mmHg,180F 2mmHg").split(u',') << QStringLiteral("AET [K]")
+        << QStringLiteral("volume");
+}
+
+// Every form gives the AETs that to-aet gives for its readings, and the same
+// curve: 25 % of the charge at the end.
+void ReduceTest::csvForms()
+{
+    QFETCH(QString, file);
+    QFETCH(QStringList, arguments);
+    QFETCH(QStringList, readings);
+    QFETCH(QString, aetHeader);
+    QFETCH(QString, basis);
+    const AetRun run = runAet(QStringList{QStringLiteral("reduce"), file} + arguments);
+    QCOMPARE(run.err, QString());
+    QCOMPARE(run.status, 0);
+    QVERIFY2(run.out.section(u'\n', 0, 0).trimmed().endsWith(u',' + aetHeader), qPrintable(run.out));
+
+    static const QRegularExpression aetAtEnd(QStringLiteral(",(-?[0-9]+\\.[0-9])$"));
+    QStringList aets;
+    for (const QString &line : run.out.split(u'\n')) {
+        if (const auto match = aetAtEnd.match(line); match.hasMatch())
+            aets << match.captured(1);
+    }
+    QCOMPARE(aets.size(), readings.size());
+    const QStringList to = arguments.contains(QStringLiteral("--to")) ? QStringList{QStringLiteral("--to"),
+                                                                                     QStringLiteral("K")}
+                                                                      : QStringList();
+    for (qsizetype i = 0; i < readings.size(); ++i) {
+        const AetRun one = runAet(QStringList{QStringLiteral("to-aet")} + readings[i].split(u' ') + to);
+        QCOMPARE(aets[i], one.out.section(u' ', 0, 0));
+    }
+
+    const QJsonObject json = summary(QStringList{file} + arguments);
+    QCOMPARE(json[QStringLiteral("final_yield")].toDouble(), 25.0);
+    QCOMPARE(json[QStringLiteral("readings")].toInt(), 3);
+    QCOMPARE(json[QStringLiteral("basis")].toString(), basis);
+}
+
+// handworked.csv: vapour temperatures at 100 Torr that aet from-aet gives
+// for AETs of 100, 200, 180, 300 and 400 °C, at yields 0, 10, 15, 30, 40 %.
+// The third falls below 200, so the curve stays at 200 from 10 to 15 % and
+// rises from (15, 200) to (30, 300). By hand:
+//   AET at  5 %: 100 + 100 *  5/10  = 150      yield at 150: 10 * 50/100      =  5
+//          10 %:                      200               250: 15 + 15 * 50/100 = 22.5
+//          15 %: the flat stretch     200               343: 30 + 10 * 43/100 = 34.3
+//          20 %: 200 + 100 *  5/15  = 233.33            390: 30 + 10 * 90/100 = 39
+//          25 %: 200 + 100 * 10/15  = 266.67            450: not reached
+//          30 %:                      300
+//          35 %: 300 + 100 *  5/10  = 350      fractions: 5, 17.5, 11.8, 4.7, none
+//          40 %:                      400
+// The temperatures have six decimals, so the AETs hold to about 1e-5 K.
+void ReduceTest::handWorkedYields()
+{
+    const QJsonObject json = summary({data("handworked.csv"), QStringLiteral("--cuts"),
+                                      QStringLiteral("150,250,343,390,450")});
+    const double points[] = {150, 200, 200, 700.0 / 3, 800.0 / 3, 300, 350, 400};
+    const QJsonArray gotPoints = json[QStringLiteral("points")].toArray();
+    QCOMPARE(gotPoints.size(), std::ssize(points));
+    for (qsizetype i = 0; i < gotPoints.size(); ++i) {
+        QCOMPARE(gotPoints[i][QStringLiteral("yield")].toDouble(), 5.0 * (i + 1));
+        QVERIFY(qAbs(gotPoints[i][QStringLiteral("aet")].toDouble() - points[i]) < 1e-4);
+    }
+    const double yields[] = {5, 22.5, 34.3, 39};
+    const double fractions[] = {5, 17.5, 11.8, 4.7};
+    const QJsonArray cuts = json[QStringLiteral("cuts")].toArray();
+    QCOMPARE(cuts.size(), 5);
+    for (qsizetype i = 0; i < 4; ++i) {
+        QVERIFY(qAbs(cuts[i][QStringLiteral("yield")].toDouble() - yields[i]) < 1e-4);
+        QVERIFY(qAbs(cuts[i][QStringLiteral("fraction")].toDouble() - fractions[i]) < 1e-4);
+    }
+    QCOMPARE(cuts[4][QStringLiteral("aet")].toDouble(), 450.0);
+    QVERIFY(cuts[4][QStringLiteral("yield")].isNull());
+    QVERIFY(cuts[4][QStringLiteral("fraction")].isNull());
+    QCOMPARE(json[QStringLiteral("falling_readings")].toInt(), 1);
+
+    const AetRun run = runAet({QStringLiteral("reduce"), data("handworked.csv")});
+    QCOMPARE(run.err, QStringLiteral("aet: warning: " TEST_DATA "/handworked.csv: line 4: AET 180.0 °C falls below "
+                                     "the 200.0 °C reached before; the curve keeps the running maximum\n"));
+    QVERIFY(run.out.contains(QStringLiteral("\n113.243378,100,15,180.0\n"))); // kept in the column as it is
+}
+
+// Ten readings are named one by one; the rest are counted in one line.
+void ReduceTest::warningsAreCounted()
+{
+    QByteArray log = "temp,press,yield\n";
+    for (int i = 0; i < 30; ++i)
+        log += QByteArray::number(100 + (i % 2 == 0 ? i : 0)) + ",10," + QByteArray::number(i) + '\n';
+    const AetRun run = runAet({QStringLiteral("reduce"), write(QStringLiteral("noisy.csv"), log)});
+    QCOMPARE(run.status, 0);
+    const QStringList lines = run.err.split(u'\n', Qt::SkipEmptyParts);
+    QCOMPARE(lines.size(), 11);
+    QVERIFY2(lines[0].contains(QStringLiteral("noisy.csv: line 5: AET")), qPrintable(lines[0]));
+    QVERIFY2(lines[10].endsWith(QStringLiteral("noisy.csv: 4 more readings fall below an earlier AET, the last on "
+                                               "line 31")),
+             qPrintable(lines[10]));
+}
+
+void ReduceTest::whereResultsGo()
+{
+    const QString log = data("plain.csv");
+    const AetRun toStdout = runAet({QStringLiteral("reduce"), log});
+    QVERIFY(toStdout.out.startsWith(QStringLiteral("temp,press,yield,AET [°C]\n150,10,0,")));
+    QCOMPARE(toStdout.out.count(u'\n'), 4);
+
+    const QString out = dir_.filePath(QStringLiteral("placed.csv"));
+    const AetRun toFile = runAet({QStringLiteral("reduce"), log, QStringLiteral("-o"), out});
+    QCOMPARE(QString::fromUtf8(contents(out)), toStdout.out);
+    QVERIFY2(toFile.out.startsWith(log + QStringLiteral(": 3 readings, 25.0 % distilled, AET up to ")),
+             qPrintable(toFile.out));
+    QVERIFY(toFile.out.contains(QStringLiteral("\n  400.0 °C  not reached         -\n")));
+
+    const AetRun summaryOnly = runAet({QStringLiteral("reduce"), log, QStringLiteral("--summary-only")});
+    QCOMPARE(summaryOnly.out, toFile.out);
+}
+
+void ReduceTest::errors_data()
+{
+    QTest::addColumn<QByteArray>("log"); // nothing: no file at all
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QString>("message"); // %1: the log's path
+    const QByteArray header = "temp,press,yield\n";
+    const QStringList none;
+    QTest::newRow("not a number") << header + "150,10,0\n15o,10,5\n" << none << 1
+                                  << "%1: line 3, column 1: \"15o\" is not a number";
+    QTest::newRow("empty field") << header + "150,,0\n" << none << 1 << "%1: line 2, column 2: no value";
+    QTest::newRow("line after a quoted line end")
+        << QByteArray("temp,press,yield,note\n150,10,0,\"a\r\nb\"\n160,x,1,\n") << none << 1
+        << "%1: line 4, column 2: \"x\" is not a number";
+    QTest::newRow("no temperature column")
+        << QByteArray("time,press,yield\n1,10,0\n") << none << 1
+        << "%1: line 1: no column for the vapour temperature: name one with \"temp\" in it, or give --temp-col";
+    QTest::newRow("unknown unit in the header")
+        << QByteArray("temp [degC],press,yield\n") << none << 1
+        << "%1: line 1, column 1: unknown temperature unit \"degC\" (known: C, F, K, R)";
+    QTest::newRow("temperature out of range") << header + "900,10,0\n" << none << 1
+                                              << "%1: line 2, column 1: 900 °C is out of range: temperatures go "
+                                                 "from 0 to 800 °C";
+    QTest::newRow("pressure out of range") << header + "150,0.0001,0\n" << none << 1
+                                           << "%1: line 2, column 2: 0.0001 Torr is out of range: pressures go "
+                                              "from 0.001 to 3800 Torr";
+    QTest::newRow("yield falls") << header + "150,10,5\n160,10,4.5\n" << none << 1
+                                 << "%1: line 3, column 3: the cumulative distillate falls from 5 % to 4.5 %";
+    QTest::newRow("yield above 100 %") << header + "150,10,101\n" << none << 1
+                                       << "%1: line 2, column 3: 101.0 % is out of range: yields go from 0 to 100 %";
+    QTest::newRow("no closing quote") << header + "150,10,\"0\n" << none << 1
+                                      << "%1: line 2, column 3: a quoted field has no closing quote";
+    QTest::newRow("text after a quote") << header + "\"150\"x,10,0\n" << none << 1
+                                        << "%1: line 2, column 1: text after the closing quote of a field";
+    QTest::newRow("empty file") << QByteArray("") << none << 1 << "%1: no header row: the file is empty";
+    QTest::newRow("amounts without a charge")
+        << QByteArray("temp,press,distillate [g]\n") << none << 1
+        << "%1: line 1, column 3: the distillate is in g: give the charge with --charge (for example --charge 500g)";
+    QTest::newRow("amount above the charge")
+        << QByteArray("temp,press,distillate [g]\n150,10,600\n") << QStringList{QStringLiteral("--charge"),
+                                                                               QStringLiteral("0.5kg")}
+        << 1 << "%1: line 2, column 3: 600 g is out of range: amounts go from 0 to the charge";
+    QTest::newRow("no such file") << QByteArray() << none << 1 << "%1: cannot be read: No such file or directory";
+    QTest::newRow("column number beyond the header")
+        << header << QStringList{QStringLiteral("--temp-col"), QStringLiteral("9")} << 2
+        << "%1: --temp-col 9: the header has 3 columns";
+    QTest::newRow("charge without a unit")
+        << header << QStringList{QStringLiteral("--charge"), QStringLiteral("500")} << 2
+        << "--charge \"500\": give the charge as a positive amount with its unit, for example 500g, 1.5kg, 750mL or 1L";
+    QTest::newRow("plot format") << header << QStringList{QStringLiteral("--plot"), QStringLiteral("tbp.gif")} << 2
+                                 << "--plot tbp.gif: the file name must end in .svg, .png or .pdf";
+}
+
+void ReduceTest::errors()
+{
+    QFETCH(QByteArray, log);
+    QFETCH(QStringList, arguments);
+    QFETCH(int, status);
+    QFETCH(QString, message);
+    const QString path = log.isNull() ? dir_.filePath(QStringLiteral("missing.csv"))
+                                      : write(QStringLiteral("run.csv"), log);
+    const AetRun run = runAet(QStringList{QStringLiteral("reduce"), path, QStringLiteral("--summary-only")}
+                              + arguments);
+    QCOMPARE(run.err, QStringLiteral("aet: ") + QString(message).replace(QStringLiteral("%1"), path) + u'\n');
+    QCOMPARE(run.out, QString());
+    QCOMPARE(run.status, status);
+}
+
+// A run that fails on its last line leaves the log and the plot that were
+// there as they were, and no temporary file behind; the next good run
+// replaces both.
+void ReduceTest::failedRunKeepsOutputs()
+{
+    QTemporaryDir folder;
+    QByteArray log = "temp,press,yield\n";
+    for (int i = 0; i < 20'000; ++i)
+        log += "150,10," + QByteArray::number(i / 1000.0) + '\n';
+    const auto path = [&](const char *name) { return folder.filePath(QLatin1String(name)); };
+    const auto put = [&](const char *name, const QByteArray &content) {
+        QFile file(path(name));
+        QVERIFY(file.open(QIODevice::WriteOnly) && file.write(content) == content.size());
+    };
+    put("bad.csv", log + "150,10,oops\n");
+    put("good.csv", log);
+    put("out.csv", "precious\n");
+    put("tbp.svg", "<svg/>\n");
+    const QStringList outputs{QStringLiteral("-o"), path("out.csv"), QStringLiteral("--plot"), path("tbp.svg")};
+
+    const AetRun bad = runAet(QStringList{QStringLiteral("reduce"), path("bad.csv")} + outputs);
+    QCOMPARE(bad.status, 1);
+    QVERIFY2(bad.err.contains(QStringLiteral("line 20002, column 3")), qPrintable(bad.err));
+    QCOMPARE(contents(path("out.csv")), QByteArray("precious\n"));
+    QCOMPARE(contents(path("tbp.svg")), QByteArray("<svg/>\n"));
+    const QStringList everything = QDir(folder.path()).entryList(QDir::Files | QDir::Hidden);
+    QCOMPARE(everything, QStringList({QStringLiteral("bad.csv"), QStringLiteral("good.csv"), QStringLiteral("out.csv"),
+                                      QStringLiteral("tbp.svg")}));
+
+    const AetRun good = runAet(QStringList{QStringLiteral("reduce"), path("good.csv")} + outputs);
+    QCOMPARE(good.status, 0);
+    QVERIFY(contents(path("out.csv")).startsWith("temp,press,yield,AET [°C]\n"));
+    QVERIFY(contents(path("tbp.svg")).size() > 1000);
+    QCOMPARE(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden).size(), 4);
+}
+
+void ReduceTest::inputIsNeverWritten()
+{
+    const QByteArray log = "temp,press,yield\n150,10,0\n";
+    const QString path = write(QStringLiteral("input.csv"), log);
+    const AetRun run = runAet({QStringLiteral("reduce"), path, QStringLiteral("-o"), path});
+    QCOMPARE(run.err, QStringLiteral("aet: ") + path + QStringLiteral(": is the input, which aet never writes to\n"));
+    QCOMPARE(run.status, 2);
+    QCOMPARE(contents(path), log);
+}
+
+void ReduceTest::plots_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::newRow("svg") << QStringLiteral("tbp.svg");
+    QTest::newRow("png") << QStringLiteral("tbp.png");
+    QTest::newRow("pdf") << QStringLiteral("tbp.PDF");
+}
+
+// Pixels of about the colour: the line's edges are blended into the white.
+int pixelsOf(const QImage &image, QRgb colour)
+{
+    int count = 0;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            const QRgb p = image.pixel(x, y);
+            count += qAbs(qRed(p) - qRed(colour)) + qAbs(qGreen(p) - qGreen(colour)) + qAbs(qBlue(p) - qBlue(colour))
+                   < 12;
+        }
+    }
+    return count;
+}
+
+// The example run, drawn and read back: an image of the right kind whose
+// curve is there, each of its four stages in its own colour.
+void ReduceTest::plots()
+{
+    QFETCH(QString, name);
+    const QString plot = dir_.filePath(name);
+    const AetRun run = runAet({QStringLiteral("reduce"), QStringLiteral(TEST_DATA "/../../../docs/examples/crude-run.csv"),
+                               QStringLiteral("--summary-only"), QStringLiteral("--plot"), plot});
+    QCOMPARE(run.status, 0);
+    const QByteArray bytes = contents(plot);
+    QVERIFY2(bytes.size() > 10'000, qPrintable(QString::number(bytes.size())));
+    if (name.endsWith(QStringLiteral(".png"))) {
+        QImage image;
+        QVERIFY(image.loadFromData(bytes, "PNG"));
+        QCOMPARE(image.size(), QSize(900, 600));
+        const QRgb stageColours[] = {qRgb(31, 120, 181), qRgb(214, 38, 41), qRgb(43, 161, 43), qRgb(148, 102, 189)};
+        for (const QRgb colour : stageColours)
+            QVERIFY2(pixelsOf(image, colour) > 100, qPrintable(QString::number(colour, 16)));
+    } else if (name.endsWith(QStringLiteral(".svg"))) {
+        QXmlStreamReader svg(bytes);
+        int paths = 0;
+        while (!svg.atEnd()) {
+            svg.readNext();
+            paths += svg.isStartElement() && svg.name() == QStringLiteral("path");
+        }
+        QVERIFY2(!svg.hasError(), qPrintable(svg.errorString()));
+        QVERIFY2(paths > 30, qPrintable(QString::number(paths)));
+    } else {
+        QVERIFY(bytes.startsWith("%PDF-"));
+        QVERIFY(bytes.trimmed().endsWith("%%EOF"));
+    }
+}
+
+QTEST_GUILESS_MAIN(ReduceTest)
+#include "tst_reduce.moc"
