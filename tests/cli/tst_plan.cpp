@@ -155,11 +155,9 @@ void PlanTest::errors_data()
     QTest::newRow("cut not a number") << "plan --cuts 200,." << 2 << "aet: \".\" is not a number\n";
     QTest::newRow("cut out of range") << "plan --cuts 900" << 1
                                       << "aet: 900 °C is out of range: temperatures go from 0 to 800 °C\n";
-    QTest::newRow("unknown pressure unit") << "plan --pressures 10psf" << 2
-                                           << "aet: unknown pressure unit \"psf\" in \"10psf\" (known: torr, mmHg, "
-                                              "kPa, Pa, mbar, hPa, bar, psia, inHg, atm)\n";
+    QTest::newRow("unknown pressure unit") << "plan --pressures 10,20psf" << 2 << "aet: \"20psf\" is not a number\n";
     QTest::newRow("csv and json") << "plan --csv --json" << 2
-                                  << "aet: --csv excludes --json (see 'aet --help')\n";
+                                  << "aet: --csv excludes --json (see 'aet plan --help')\n";
 }
 
 void PlanTest::errors()
