@@ -228,7 +228,9 @@ void addPlanCommand(CLI::App &app)
     sub->add_option("--digits", command->digits, "Decimals of the temperatures in the table (default: 1)")
         ->check(CLI::Range(0, 17))
         ->option_text("N");
-    auto *csv = sub->add_flag("--csv", command->csv, "Print CSV, full precision");
-    sub->add_flag("--json", command->json, "Print JSON, full precision")->excludes(csv);
+    // A blank option text keeps CLI11's "Excludes: ..." out of the help: the
+    // descriptions say it.
+    auto *csv = sub->add_flag("--csv", command->csv, "Print CSV, full precision (not with --json)")->option_text(" ");
+    sub->add_flag("--json", command->json, "Print JSON, full precision (not with --csv)")->excludes(csv)->option_text(" ");
     sub->callback([command] { command->run(); });
 }

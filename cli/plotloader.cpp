@@ -15,13 +15,19 @@ constexpr std::array<std::pair<std::string_view, PlotFormat>, 3> endings{{
     {".pdf", PlotFormat::pdf},
 }};
 
-// The module lies next to the executable, wherever that was built or put.
+// The module lies next to the executable in the build tree, and in aet's own
+// library folder once installed; both are found from the executable, so an
+// installation under any prefix works.
 DrawPlotFunction loadDrawing()
 {
     std::error_code error;
-    const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", error);
-    const std::string module = (self.parent_path() / AET_PLOT_MODULE).string();
-    void *handle = dlopen(module.c_str(), RTLD_NOW | RTLD_LOCAL);
+    const std::filesystem::path folder = std::filesystem::read_symlink("/proc/self/exe", error).parent_path();
+    void *handle = nullptr;
+    for (const std::filesystem::path &place : {folder, folder / AET_PLOT_INSTALLED_FOLDER}) {
+        handle = dlopen((place / AET_PLOT_MODULE).c_str(), RTLD_NOW | RTLD_LOCAL);
+        if (handle)
+            break;
+    }
     void *function = handle ? dlsym(handle, "aetDrawPlot") : nullptr;
     if (!function)
         throw Failure(Failure::data, std::string("cannot load the plotting module: ") + dlerror());
