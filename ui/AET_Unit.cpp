@@ -3,6 +3,7 @@
 
 #include "correlation.h"
 #include "entryrules.h"
+#include "rawicon.h"
 
 #include <QFont>
 #include <QTextDocument>
@@ -59,6 +60,8 @@ TAET_Form::TAET_Form(QWidget *Owner)
     Q_INIT_RESOURCE(resources); // the pictures live in this static library
     substituteFonts();
     ui->setupUi(this);
+    // Not in the .ui file, whose icons Qt reads through its image plugins.
+    setWindowIcon(rawIcon(QStringLiteral(":/icons/app-icon.rgba"), QSize(32, 32)));
     move(windowPosition);
     applyPixelHeights(ui->ClientArea);
     ui->Memo1->document()->setDefaultTextOption(QTextOption(Qt::AlignHCenter));
