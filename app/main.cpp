@@ -1,5 +1,6 @@
 #include "AET_Unit.h"
 #include "application.h"
+#include "deferrediconstyle.h"
 
 #include <memory>
 
@@ -11,6 +12,7 @@ int main(int, char *argv[])
     // option of its own (-style, -reverse, ...) changes the window.
     int noArguments = 1;
     Application application(noArguments, argv);
+    Application::setStyle(new DeferredIconStyle);
     try {
         const auto form = std::make_unique<TAET_Form>();
         AET_Form = form.get();
