@@ -24,5 +24,7 @@ protected:
     bool event(QEvent *event) override;
 
 private:
+    void resumePainting();
+
     bool activated_ = false;
 };
