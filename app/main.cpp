@@ -1,6 +1,7 @@
 #include "AET_Unit.h"
 #include "application.h"
 #include "displayguard.h"
+#include "deferrediconstyle.h"
 
 #include <memory>
 
@@ -18,6 +19,7 @@ int main(int, char *argv[])
     displayguard::holdMessages(argv[0]);
     Application application(noArguments, argv);
     displayguard::releaseMessages();
+    Application::setStyle(new DeferredIconStyle);
     try {
         const auto form = std::make_unique<TAET_Form>();
         AET_Form = form.get();

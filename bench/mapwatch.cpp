@@ -1,17 +1,18 @@
 // mapwatch: starts a program and measures how long it takes until its
 // top-level window with a given name is mapped, and the peak resident memory
-// (VmHWM) of the program shortly after.
+// (VmHWM) and CPU time of the program once it has come to rest after that.
 //
 //   mapwatch [-s SETTLE_MS] [-t TIMEOUT_MS] WINDOW_NAME PROGRAM [ARGS...]
 //
-// SETTLE_MS (300 by default) is how long after the map the memory is read;
-// TIMEOUT_MS (30000) how long the window may take to appear.
+// SETTLE_MS (2000 by default) is how long after the map the memory and CPU
+// time are read; TIMEOUT_MS (30000) how long the window may take to appear.
 //
 // Prints one line, "map_ms=<ms> hwm_kb=<kB> cpu_map_ms=<ms> cpu_ms=<ms>", and
-// exits 0. The last two are the CPU time the program has used when its window
-// is mapped and at the end of the settle time: a window is mapped before its
-// first paint, so the work for that paint shows in their difference only.
-// Both are -1 where the kernel does not give per-thread CPU times.
+// exits 0. The last two are the CPU time the whole program, every thread
+// including those already ended, has used from its start until its window is
+// mapped and until the end of the settle time: a window is mapped before its
+// first paint, so the work for that paint shows in the second only. Both are
+// -1 where the kernel does not give another process's CPU clock.
 //
 // On any failure it prints the reason to stderr and exits non-zero, leaving
 // no child behind. The program's own standard output goes to standard error,
@@ -26,7 +27,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
-#include <dirent.h>
 #include <fcntl.h>
 #include <fstream>
 #include <memory>
@@ -189,28 +189,16 @@ long vmHwmKb(pid_t pid)
     return -1;
 }
 
-// CPU time of all threads the program has now, in ms; the threads that
-// already ended are not in it, which at start-up are few and short-lived.
+// CPU time of the whole program so far, in ms: every thread, also those
+// that already ended (Qt starts and ends helper threads at start-up), to the
+// nanosecond rather than in the clock ticks of /proc/PID/stat.
 double cpuMs(pid_t pid)
 {
-    const std::string tasks = "/proc/" + std::to_string(pid) + "/task";
-    DIR *dir = opendir(tasks.c_str());
-    if (!dir)
+    clockid_t clock{};
+    timespec ts{};
+    if (clock_getcpuclockid(pid, &clock) != 0 || clock_gettime(clock, &ts) != 0)
         return -1;
-    double total = 0;
-    bool any = false;
-    while (const dirent *entry = readdir(dir)) {
-        if (entry->d_name[0] == '.')
-            continue;
-        std::ifstream schedstat(tasks + "/" + entry->d_name + "/schedstat");
-        double runNs = 0;
-        if (schedstat >> runNs) {
-            total += runNs;
-            any = true;
-        }
-    }
-    closedir(dir);
-    return any ? total / 1e6 : -1;
+    return static_cast<double>(ts.tv_sec) * 1e3 + static_cast<double>(ts.tv_nsec) / 1e6;
 }
 
 void stop(pid_t pid)
@@ -230,7 +218,7 @@ void stop(pid_t pid)
 
 int main(int argc, char *argv[])
 {
-    int settleMs = 300;
+    int settleMs = 2000;
     int timeoutMs = 30000;
     int option = 0;
     while ((option = getopt(argc, argv, "+s:t:")) != -1) {
@@ -313,8 +301,8 @@ int main(int argc, char *argv[])
         poll(&fds, 1, left < 50 ? static_cast<int>(left) + 1 : 50);
     }
 
-    // The peak memory is taken after the first paint and whatever work the
-    // program does right after showing its window, not at the map itself.
+    // The peak memory and the CPU time are taken once the first paint and
+    // whatever the program does right after showing its window are over.
     timespec settle{settleMs / 1000, (settleMs % 1000) * 1000000L};
     while (nanosleep(&settle, &settle) < 0 && errno == EINTR) {
     }

@@ -2,6 +2,7 @@
 #include "ui_AET_Unit.h"
 
 #include "entryrules.h"
+#include "rawicon.h"
 
 #include <QFont>
 #include <QTextDocument>
@@ -76,6 +77,10 @@ TAET_Form::TAET_Form(QWidget *Owner)
     Q_INIT_RESOURCE(resources); // the pictures live in this static library
     substituteFonts();
     ui->setupUi(this);
+    // Not in the .ui file, whose icons Qt reads through its image plugins;
+    // the 64 px pixels keep the icon sharp on a screen at 2x.
+    setWindowIcon(rawIcon({{QStringLiteral(":/icons/app-icon.rgba"), QSize(32, 32)},
+                           {QStringLiteral(":/icons/app-icon@2x.rgba"), QSize(64, 64)}}));
     move(windowPosition);
     applyPixelHeights(ui->ClientArea);
     ui->Memo1->document()->setDefaultTextOption(QTextOption(Qt::AlignHCenter));

@@ -1,5 +1,6 @@
 #include "picturebox.h"
 
+#include "shrunkpictures.h"
 #include "stretchedbitmap.h"
 
 #include <QPainter>
@@ -31,10 +32,13 @@ void PictureBox::paintEvent(QPaintEvent *)
     const qreal ratio = devicePixelRatioF();
     const QSize devicePixels = (QSizeF(size()) * ratio).toSize();
     if (shown_.size() != devicePixels) {
-        const QResource resource(resourcePath_);
-        const QByteArrayView data(resource.data(), resource.size());
-        shown_ = StretchedBitmap::read(data, resource.compressionAlgorithm() == QResource::ZlibCompression,
-                                       devicePixels);
+        shown_ = shrunkPicture(resourcePath_, devicePixels);
+        if (shown_.isNull()) {
+            const QResource resource(resourcePath_);
+            const QByteArrayView data(resource.data(), resource.size());
+            shown_ = StretchedBitmap::read(data, resource.compressionAlgorithm() == QResource::ZlibCompression,
+                                           devicePixels);
+        }
         shown_.setDevicePixelRatio(ratio);
     }
     QPainter painter(this);

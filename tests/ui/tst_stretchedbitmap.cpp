@@ -1,6 +1,10 @@
 // Pictures are shrunk by area average as they stream from the resources.
+#include "AET_Unit.h"
+#include "picturebox.h"
+#include "shrunkpictures.h"
 #include "stretchedbitmap.h"
 
+#include <QApplication>
 #include <QBuffer>
 #include <QImageWriter>
 #include <QRandomGenerator>
@@ -68,6 +72,7 @@ private slots:
     void rejects();
     void windowPictures_data();
     void windowPictures();
+    void shrunkForEveryBox();
 };
 
 void StretchedBitmapTest::shrinks_data()
@@ -145,10 +150,28 @@ void StretchedBitmapTest::windowPictures()
         StretchedBitmap::read(QByteArrayView(resource.data(), resource.size()), true, QSize(189, 267));
     QCOMPARE(shown.size(), QSize(189, 267));
     QCOMPARE(shown.pixel(0, 0), shown.pixel(188, 0)); // the drawings' plain background
+
+    // The build's copy at that size is the same picture, and there is none
+    // at any other size.
+    QCOMPARE(shrunkPicture(path, QSize(189, 267)), shown);
+    QVERIFY(shrunkPicture(path, QSize(189, 268)).isNull());
+}
+
+// Every picture box of the window, at a scale of 1, has its picture made by
+// the build: a box whose size changed in the window's description would
+// silently go back to shrinking its picture at every start.
+void StretchedBitmapTest::shrunkForEveryBox()
+{
+    TAET_Form form;
+    const QList<PictureBox *> boxes = form.findChildren<PictureBox *>();
+    QCOMPARE(boxes.size(), 3);
+    for (const PictureBox *box : boxes)
+        QVERIFY2(!shrunkPicture(box->picture(), box->size()).isNull(), qPrintable(box->objectName()));
 }
 
 int main(int argc, char *argv[])
 {
+    QApplication application(argc, argv);
     Q_INIT_RESOURCE(resources);
     QTEST_SET_MAIN_SOURCE_PATH
     StretchedBitmapTest test;
