@@ -1,5 +1,7 @@
 #include "distillate.h"
 
+#include "units.h"
+
 #include <algorithm>
 #include <array>
 #include <utility>
@@ -23,19 +25,12 @@ constexpr std::array<std::pair<std::string_view, Basis>, 6> percentNames{{
     {"v/v%", Basis::volume},
 }};
 
-bool sameLetters(std::string_view a, std::string_view b)
-{
-    const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
-    return a.size() == b.size()
-        && std::equal(a.begin(), a.end(), b.begin(), [&](char x, char y) { return lower(x) == lower(y); });
-}
-
 } // namespace
 
 std::optional<AmountUnit> amountUnit(std::string_view name)
 {
     for (const AmountUnit &unit : amountUnits) {
-        if (sameLetters(name, unit.symbol))
+        if (units::sameName(name, unit.symbol))
             return unit;
     }
     return std::nullopt;
@@ -44,7 +39,7 @@ std::optional<AmountUnit> amountUnit(std::string_view name)
 std::optional<Basis> percentBasis(std::string_view name)
 {
     for (const auto &[percent, basis] : percentNames) {
-        if (sameLetters(name, percent))
+        if (units::sameName(name, percent))
             return basis;
     }
     return std::nullopt;

@@ -47,14 +47,14 @@ const PressureUnitInfo &info(PressureUnit unit)
                          [unit](const PressureUnitInfo &i) { return i.unit == unit; });
 }
 
-bool sameLetters(std::string_view a, std::string_view b)
+} // namespace
+
+bool sameName(std::string_view a, std::string_view b)
 {
     const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
     return a.size() == b.size()
         && std::equal(a.begin(), a.end(), b.begin(), [&](char x, char y) { return lower(x) == lower(y); });
 }
-
-} // namespace
 
 std::optional<TemperatureUnit> temperatureUnit(std::string_view name)
 {
@@ -62,7 +62,7 @@ std::optional<TemperatureUnit> temperatureUnit(std::string_view name)
     if (name.starts_with(degree) && name.size() > degree.size())
         name.remove_prefix(degree.size());
     for (const auto &[unit, symbol] : temperatureSymbols) {
-        if (sameLetters(name, symbol.substr(symbol.size() - 1)))
+        if (sameName(name, symbol.substr(symbol.size() - 1)))
             return unit;
     }
     return std::nullopt;
@@ -70,10 +70,10 @@ std::optional<TemperatureUnit> temperatureUnit(std::string_view name)
 
 std::optional<PressureUnit> pressureUnit(std::string_view name)
 {
-    if (sameLetters(name, "psi"))
+    if (sameName(name, "psi"))
         return PressureUnit::psia;
     for (const PressureUnitInfo &i : pressureUnits) {
-        if (sameLetters(name, i.symbol))
+        if (sameName(name, i.symbol))
             return i.unit;
     }
     return std::nullopt;

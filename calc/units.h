@@ -26,6 +26,9 @@ struct Pressure {
 std::optional<TemperatureUnit> temperatureUnit(std::string_view name);
 std::optional<PressureUnit> pressureUnit(std::string_view name);
 
+// Whether two names are the same letters, upper and lower case alike.
+bool sameName(std::string_view a, std::string_view b);
+
 // The symbol to print, in UTF-8: "°C", "°F", "K", "°R"; "Torr", "mmHg", ...
 std::string_view symbol(TemperatureUnit unit);
 std::string_view symbol(PressureUnit unit);

@@ -85,20 +85,28 @@ std::string limitText(double value)
 
 } // namespace
 
+std::string unknownTemperatureUnit(std::string_view name)
+{
+    return "unknown temperature unit " + quoted(name) + " (known: " + std::string(temperatureUnits) + ")";
+}
+
+std::string unknownPressureUnit(std::string_view name)
+{
+    return "unknown pressure unit " + quoted(name) + " (known: " + std::string(pressureUnits) + ")";
+}
+
 units::TemperatureUnit temperatureUnitNamed(std::string_view name)
 {
     if (const auto unit = units::temperatureUnit(name))
         return *unit;
-    throw Failure(Failure::usage,
-                  "unknown temperature unit " + quoted(name) + " (known: " + std::string(temperatureUnits) + ")");
+    throw Failure(Failure::usage, unknownTemperatureUnit(name));
 }
 
 units::PressureUnit pressureUnitNamed(std::string_view name)
 {
     if (const auto unit = units::pressureUnit(name))
         return *unit;
-    throw Failure(Failure::usage,
-                  "unknown pressure unit " + quoted(name) + " (known: " + std::string(pressureUnits) + ")");
+    throw Failure(Failure::usage, unknownPressureUnit(name));
 }
 
 units::Temperature readTemperature(std::string_view text, TemperatureUnit fallback, Failure::Status status)

@@ -20,6 +20,10 @@ units::Pressure readPressure(std::string_view text, units::PressureUnit fallback
 
 // A unit given alone, as to --temp-unit or --to.
 units::TemperatureUnit temperatureUnitNamed(std::string_view name);
+// What those say of a name that is no unit, for callers with their own way
+// of saying where it stood.
+std::string unknownTemperatureUnit(std::string_view name);
+std::string unknownPressureUnit(std::string_view name);
 units::PressureUnit pressureUnitNamed(std::string_view name);
 
 // The ranges aet works in: temperatures (observed and AET) from 0 to 800 °C,

@@ -105,16 +105,14 @@ Reader::Reader(std::FILE *file, std::string name, const Options &options, std::s
     if (!temperature_.unit.empty()) {
         const auto unit = units::temperatureUnit(temperature_.unit);
         if (!unit)
-            csv_.fail(temperature_.index + 1, "unknown temperature unit " + quoted(temperature_.unit)
-                                                  + " (known: C, F, K, R)");
+            csv_.fail(temperature_.index + 1, quantity::unknownTemperatureUnit(temperature_.unit));
         temperatureUnit_ = *unit;
     }
     pressureUnit_ = options.pressureUnit;
     if (!pressure_.unit.empty()) {
         const auto unit = units::pressureUnit(pressure_.unit);
         if (!unit)
-            csv_.fail(pressure_.index + 1, "unknown pressure unit " + quoted(pressure_.unit)
-                                               + " (known: torr, mmHg, kPa, Pa, mbar, hPa, bar, psia, inHg, atm)");
+            csv_.fail(pressure_.index + 1, quantity::unknownPressureUnit(pressure_.unit));
         pressureUnit_ = *unit;
     }
     setYieldUnit();
