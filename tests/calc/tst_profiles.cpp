@@ -80,7 +80,7 @@ void ProfilesTest::publishedForms_data()
     QTest::addColumn<double>("mmHg");
     QTest::addColumn<double>("aet");
 
-    // Worked out from the published equations with a pocket calculator.
+    // Worked out independently from the published equations.
     QTest::newRow("astm, 150 C at 10 mmHg") << Profile::astm << 150.0 << 10.0 << 289.1245;
     QTest::newRow("api, 150 C at 10 mmHg") << Profile::api << 150.0 << 10.0 << 289.1348;
     QTest::newRow("astm, low branch at 1 mmHg") << Profile::astm << 150.0 << 1.0 << 347.2506;
