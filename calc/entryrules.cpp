@@ -31,35 +31,57 @@ constexpr int fieldWidth = 6;
 
 } // namespace
 
-bool isNumeric(std::string_view text)
-{
-    bool signOrDigitSeen = false;
-    bool pointSeen = false;
-    bool digitSeen = false;
-    for (const char c : text) {
-        if (c == '-') {
-            if (signOrDigitSeen || pointSeen)
-                return false;
-            signOrDigitSeen = true;
-        } else if (c == '.') {
-            if (pointSeen)
-                return false;
-            pointSeen = true;
-        } else if (c >= '0' && c <= '9') {
-            signOrDigitSeen = true;
-            digitSeen = true;
-        } else {
-            return false;
-        }
-    }
-    return digitSeen;
-}
+namespace {
 
-double readNumber(std::string_view text)
+// Every integer of up to 15 digits and every power of ten up to 10^15 is an
+// exact double, so their quotient, rounded once by the division, is the
+// correctly rounded value that std::from_chars also gives.
+constexpr int mostExactDigits = 15;
+constexpr double exactPowersOfTen[mostExactDigits + 1] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                                          1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+
+double fromChars(std::string_view text)
 {
     double value = 0.0;
     std::from_chars(text.data(), text.data() + text.size(), value);
     return value;
+}
+
+} // namespace
+
+std::optional<double> numberValue(std::string_view text)
+{
+    const bool minus = text.starts_with('-');
+    std::uint64_t integer = 0; // wraps past 19 digits, when it is no longer used
+    int digits = 0;
+    int digitsBeforePoint = -1;
+    for (const char c : text.substr(minus ? 1 : 0)) {
+        if (c >= '0' && c <= '9') {
+            integer = integer * 10 + static_cast<std::uint64_t>(c - '0');
+            ++digits;
+        } else if (c == '.' && digitsBeforePoint < 0) {
+            digitsBeforePoint = digits;
+        } else {
+            return std::nullopt;
+        }
+    }
+    if (digits == 0)
+        return std::nullopt;
+    if (digits > mostExactDigits)
+        return fromChars(text);
+    const int fractionDigits = digitsBeforePoint < 0 ? 0 : digits - digitsBeforePoint;
+    const double value = static_cast<double>(integer) / exactPowersOfTen[fractionDigits];
+    return minus ? -value : value;
+}
+
+bool isNumeric(std::string_view text)
+{
+    return numberValue(text).has_value();
+}
+
+double readNumber(std::string_view text)
+{
+    return numberValue(text).value_or(0.0);
 }
 
 const Range &temperatureRange(bool inCelsius)
@@ -243,10 +265,10 @@ std::optional<double> readTrimmedEntry(std::basic_string_view<Char> text, const 
             return std::nullopt;
         ascii[i] = static_cast<char>(code);
     }
-    const std::string_view entry(ascii, text.size());
-    if (!isNumeric(entry))
+    const std::optional<double> value = numberValue(std::string_view(ascii, text.size()));
+    if (!value)
         return std::nullopt;
-    return limited(readNumber(entry), range);
+    return limited(*value, range);
 }
 
 } // namespace
