@@ -123,7 +123,7 @@ public:
           pressureUnit_(pressureUnit),
           worker_(worker),
           splitFrom_(splitFrom),
-          secondOut_([this](std::string_view text) { secondResults_ += text; })
+          secondOut_([this](std::string_view text) { secondResults_ += text; }, secondBufferSize)
     { }
 
     // The results of the lines into out, in order, up to the first bad one.
@@ -157,6 +157,10 @@ public:
     }
 
 private:
+    // The second half's results gather in secondResults_, so its own buffer
+    // only saves appending line by line.
+    static constexpr std::size_t secondBufferSize = 16 * 1024;
+
     std::optional<BadLine> convertInOrder(std::string_view lines, Output &out) const
     {
         for (std::size_t number = 1; !lines.empty(); ++number) {

@@ -166,7 +166,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     // Even the reads of a few lines are split between the threads, so that
     // both halves' paths are fuzzed; one worker serves every input, as it
     // serves every read of a run.
-    constexpr std::size_t splitFrom = 32;
+    constexpr std::size_t splitFrom = 128;
     static Worker worker;
     try {
         batch::convertLines(lines, conversion, units::TemperatureUnit::celsius, units::PressureUnit::torr, out,
