@@ -52,24 +52,25 @@ double fromChars(std::string_view text)
 std::optional<double> numberValue(std::string_view text)
 {
     const bool minus = text.starts_with('-');
+    const char *next = text.data() + (minus ? 1 : 0);
+    const char *const end = text.data() + text.size();
     std::uint64_t integer = 0; // wraps past 19 digits, when it is no longer used
-    int digits = 0;
-    int digitsBeforePoint = -1;
-    for (const char c : text.substr(minus ? 1 : 0)) {
-        if (c >= '0' && c <= '9') {
-            integer = integer * 10 + static_cast<std::uint64_t>(c - '0');
-            ++digits;
-        } else if (c == '.' && digitsBeforePoint < 0) {
-            digitsBeforePoint = digits;
-        } else {
-            return std::nullopt;
-        }
+    const auto readDigits = [&] {
+        const char *const first = next;
+        for (; next != end && static_cast<unsigned char>(*next - '0') <= 9; ++next)
+            integer = integer * 10 + static_cast<unsigned char>(*next - '0');
+        return next - first;
+    };
+    const std::ptrdiff_t wholeDigits = readDigits();
+    std::ptrdiff_t fractionDigits = 0;
+    if (next != end && *next == '.') {
+        ++next;
+        fractionDigits = readDigits();
     }
-    if (digits == 0)
+    if (next != end || wholeDigits + fractionDigits == 0)
         return std::nullopt;
-    if (digits > mostExactDigits)
+    if (wholeDigits + fractionDigits > mostExactDigits)
         return fromChars(text);
-    const int fractionDigits = digitsBeforePoint < 0 ? 0 : digits - digitsBeforePoint;
     const double value = static_cast<double>(integer) / exactPowersOfTen[fractionDigits];
     return minus ? -value : value;
 }
@@ -159,6 +160,16 @@ constexpr std::uint64_t powersOfTen[] = {1ULL,
                                          10000000000000000ULL,
                                          100000000000000000ULL};
 
+// scaled / 2^shift, for a shift of 1 or more, rounded half to even.
+template <class Int>
+Int roundedShift(Int scaled, int shift)
+{
+    const Int whole = scaled >> shift;
+    const Int rest = scaled - (whole << shift);
+    const Int half = static_cast<Int>(1) << (shift - 1);
+    return rest > half || (rest == half && (whole & 1)) ? whole + 1 : whole;
+}
+
 // |value| * 10^decimals rounded half to even, computed exactly on the
 // double's mantissa and exponent; nothing when it does not fit 63 bits or
 // the value has no fraction to round (std::to_chars takes those).
@@ -176,16 +187,17 @@ std::optional<std::uint64_t> scaledAndRounded(double value, int decimals)
     }
     if (shift <= 0)
         return std::nullopt;
+    // The shown values (up to three decimals, at least 2^-11) fit 64 bits,
+    // which take a fraction of the time of 128.
+    if (decimals <= 3 && shift < 64)
+        return roundedShift(mantissa * powersOfTen[decimals], shift); // below 2^63
     const Wide scaled = static_cast<Wide>(mantissa) * powersOfTen[decimals]; // below 2^110
     if (shift > 111)
         return 0; // below one half
-    const Wide whole = scaled >> shift;
-    if (whole >> 63)
+    const Wide rounded = roundedShift(scaled, shift);
+    if (rounded >> 63)
         return std::nullopt;
-    const Wide rest = scaled - (whole << shift);
-    const Wide half = static_cast<Wide>(1) << (shift - 1);
-    const auto rounded = static_cast<std::uint64_t>(whole);
-    return rest > half || (rest == half && (rounded & 1)) ? rounded + 1 : rounded;
+    return static_cast<std::uint64_t>(rounded);
 }
 
 } // namespace
