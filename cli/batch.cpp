@@ -129,9 +129,7 @@ public:
     // The results of the lines into out, in order, up to the first bad one.
     std::optional<BadLine> convert(std::string_view lines, Output &out)
     {
-        // This thread also reads, writes and appends the second half's
-        // results, so it converts a little less than half.
-        const std::size_t middle = lines.size() < splitFrom_ ? lines.npos : lines.find('\n', lines.size() * 9 / 20);
+        const std::size_t middle = lines.size() < splitFrom_ ? lines.npos : lines.find('\n', lines.size() / 2);
         if (middle == lines.npos || middle + 1 == lines.size())
             return convertInOrder(lines, out);
         const std::string_view first = lines.substr(0, middle + 1);
