@@ -26,7 +26,7 @@ fi
 scripts/setup
 build=build-bench
 echo "== Building aet and hello in $build (Release)" >&2
-cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF >/dev/null
+cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF -DAET_BENCHMARKS=ON >/dev/null
 cmake --build "$build" --target aet hello >&2
 aet=$build/cli/aet
 hello=$build/bench/hello

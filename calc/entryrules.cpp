@@ -31,35 +31,58 @@ constexpr int fieldWidth = 6;
 
 } // namespace
 
-bool isNumeric(std::string_view text)
-{
-    bool signOrDigitSeen = false;
-    bool pointSeen = false;
-    bool digitSeen = false;
-    for (const char c : text) {
-        if (c == '-') {
-            if (signOrDigitSeen || pointSeen)
-                return false;
-            signOrDigitSeen = true;
-        } else if (c == '.') {
-            if (pointSeen)
-                return false;
-            pointSeen = true;
-        } else if (c >= '0' && c <= '9') {
-            signOrDigitSeen = true;
-            digitSeen = true;
-        } else {
-            return false;
-        }
-    }
-    return digitSeen;
-}
+namespace {
 
-double readNumber(std::string_view text)
+// Every integer of up to 15 digits and every power of ten up to 10^15 is an
+// exact double, so their quotient, rounded once by the division, is the
+// correctly rounded value that std::from_chars also gives.
+constexpr int mostExactDigits = 15;
+constexpr double exactPowersOfTen[mostExactDigits + 1] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                                          1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+
+double fromChars(std::string_view text)
 {
     double value = 0.0;
     std::from_chars(text.data(), text.data() + text.size(), value);
     return value;
+}
+
+} // namespace
+
+std::optional<double> numberValue(std::string_view text)
+{
+    const bool minus = text.starts_with('-');
+    const char *next = text.data() + (minus ? 1 : 0);
+    const char *const end = text.data() + text.size();
+    std::uint64_t integer = 0; // wraps past 19 digits, when it is no longer used
+    const auto readDigits = [&] {
+        const char *const first = next;
+        for (; next != end && static_cast<unsigned char>(*next - '0') <= 9; ++next)
+            integer = integer * 10 + static_cast<unsigned char>(*next - '0');
+        return next - first;
+    };
+    const std::ptrdiff_t wholeDigits = readDigits();
+    std::ptrdiff_t fractionDigits = 0;
+    if (next != end && *next == '.') {
+        ++next;
+        fractionDigits = readDigits();
+    }
+    if (next != end || wholeDigits + fractionDigits == 0)
+        return std::nullopt;
+    if (wholeDigits + fractionDigits > mostExactDigits)
+        return fromChars(text);
+    const double value = static_cast<double>(integer) / exactPowersOfTen[fractionDigits];
+    return minus ? -value : value;
+}
+
+bool isNumeric(std::string_view text)
+{
+    return numberValue(text).has_value();
+}
+
+double readNumber(std::string_view text)
+{
+    return numberValue(text).value_or(0.0);
 }
 
 const Range &temperatureRange(bool inCelsius)
@@ -137,6 +160,16 @@ constexpr std::uint64_t powersOfTen[] = {1ULL,
                                          10000000000000000ULL,
                                          100000000000000000ULL};
 
+// scaled / 2^shift, for a shift of 1 or more, rounded half to even.
+template <class Int>
+Int roundedShift(Int scaled, int shift)
+{
+    const Int whole = scaled >> shift;
+    const Int rest = scaled - (whole << shift);
+    const Int half = static_cast<Int>(1) << (shift - 1);
+    return rest > half || (rest == half && (whole & 1)) ? whole + 1 : whole;
+}
+
 // |value| * 10^decimals rounded half to even, computed exactly on the
 // double's mantissa and exponent; nothing when it does not fit 63 bits or
 // the value has no fraction to round (std::to_chars takes those).
@@ -154,16 +187,17 @@ std::optional<std::uint64_t> scaledAndRounded(double value, int decimals)
     }
     if (shift <= 0)
         return std::nullopt;
+    // The shown values (up to three decimals, at least 2^-11) fit 64 bits,
+    // which take a fraction of the time of 128.
+    if (decimals <= 3 && shift < 64)
+        return roundedShift(mantissa * powersOfTen[decimals], shift); // below 2^63
     const Wide scaled = static_cast<Wide>(mantissa) * powersOfTen[decimals]; // below 2^110
     if (shift > 111)
         return 0; // below one half
-    const Wide whole = scaled >> shift;
-    if (whole >> 63)
+    const Wide rounded = roundedShift(scaled, shift);
+    if (rounded >> 63)
         return std::nullopt;
-    const Wide rest = scaled - (whole << shift);
-    const Wide half = static_cast<Wide>(1) << (shift - 1);
-    const auto rounded = static_cast<std::uint64_t>(whole);
-    return rest > half || (rest == half && (rounded & 1)) ? rounded + 1 : rounded;
+    return static_cast<std::uint64_t>(rounded);
 }
 
 } // namespace
@@ -243,10 +277,10 @@ std::optional<double> readTrimmedEntry(std::basic_string_view<Char> text, const 
             return std::nullopt;
         ascii[i] = static_cast<char>(code);
     }
-    const std::string_view entry(ascii, text.size());
-    if (!isNumeric(entry))
+    const std::optional<double> value = numberValue(std::string_view(ascii, text.size()));
+    if (!value)
         return std::nullopt;
-    return limited(readNumber(entry), range);
+    return limited(*value, range);
 }
 
 } // namespace

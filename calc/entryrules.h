@@ -39,6 +39,10 @@ bool isNumeric(std::string_view text);
 // Reads a text that isNumeric accepted.
 double readNumber(std::string_view text);
 
+// Both at once, in one pass over the text, for readers that see many
+// numbers: the value of a numeric text, or nothing for any other.
+std::optional<double> numberValue(std::string_view text);
+
 struct Range {
     double lowerTest;        // a value not >= this is too low...
     double lowerReplacement; // ...and is replaced by this

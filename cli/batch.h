@@ -2,11 +2,13 @@
 
 #include "units.h"
 
+#include <cstddef>
 #include <optional>
 #include <string_view>
 
 class LineReader;
 class Output;
+class Worker;
 struct Conversion;
 
 // The batch path: one pair a line in, one result a line out, in order.
@@ -33,7 +35,15 @@ std::optional<Pair> readPair(std::string_view line, units::TemperatureUnit tempe
 // "line N, column C: ...": everything written stays valid, and no result is
 // written for a line after a bad one, so that results and lines never fall
 // out of step.
+//
+// Whatever arrived in one read is converted before the next read, which may
+// wait (a person typing, a program waiting for each answer). What arrived
+// together, when it is splitFrom bytes or more, is converted in two halves,
+// the second on the worker: below that, handing half over would cost more
+// than it saves, and a short input never starts a thread.
+inline constexpr std::size_t defaultSplitFrom = 16 * 1024;
 void convertLines(LineReader &lines, const Conversion &conversion, units::TemperatureUnit temperatureUnit,
-                  units::PressureUnit pressureUnit, Output &out);
+                  units::PressureUnit pressureUnit, Output &out, Worker &worker,
+                  std::size_t splitFrom = defaultSplitFrom);
 
 } // namespace batch

@@ -6,6 +6,7 @@
 #include "methodoptions.h"
 #include "output.h"
 #include "quantity.h"
+#include "worker.h"
 
 #include <CLI/CLI.hpp>
 
@@ -65,7 +66,8 @@ void ConvertCommand::convertStandardInput(const Conversion &conversion, Output &
         std::cerr << "aet: reading pairs from standard input, one a line ("
                   << (direction == Direction::toAet ? "TEMPERATURE" : "AET") << " PRESSURE); Ctrl-D ends\n";
     LineReader lines(standardInput(), [&out] { out.flush(); });
-    batch::convertLines(lines, conversion, options.temperatureUnit(), options.pressureUnit(), out);
+    Worker worker;
+    batch::convertLines(lines, conversion, options.temperatureUnit(), options.pressureUnit(), out, worker);
 }
 
 void ConvertCommand::run() const

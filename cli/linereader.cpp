@@ -15,23 +15,25 @@ LineReader::LineReader(Source source, BeforeReading beforeReading, std::size_t c
       buffer_(std::make_unique_for_overwrite<char[]>(capacity))
 { }
 
-std::optional<std::string_view> LineReader::next()
+std::optional<std::string_view> LineReader::nextLines()
 {
     for (;;) {
-        const char *first = buffer_.get() + begin_;
-        const char *last = buffer_.get() + end_;
-        const char *lineBreak = std::find(first, last, '\n');
-        if (lineBreak == last && !atEnd_) {
+        const std::string_view unread(buffer_.get() + begin_, end_ - begin_);
+        const std::size_t lastBreak = unread.rfind('\n');
+        if (lastBreak == std::string_view::npos && !atEnd_) {
             fill();
             continue;
         }
-        if (first == last && atEnd_)
+        if (unread.empty())
             return std::nullopt;
-        std::string_view line(first, static_cast<std::size_t>(lineBreak - first));
-        begin_ += line.size() + (lineBreak != last ? 1 : 0);
-        if (++lineNumber_ == 1 && line.starts_with("\xEF\xBB\xBF"))
-            line.remove_prefix(3);
-        return line;
+        std::string_view lines = atEnd_ ? unread : unread.substr(0, lastBreak + 1);
+        begin_ += lines.size();
+        firstLineNumber_ = linesReturned_ + 1;
+        linesReturned_ += static_cast<std::size_t>(std::count(lines.begin(), lines.end(), '\n'))
+            + (lines.back() != '\n' ? 1 : 0);
+        if (firstLineNumber_ == 1 && lines.starts_with("\xEF\xBB\xBF"))
+            lines.remove_prefix(3);
+        return lines;
     }
 }
 
@@ -44,7 +46,7 @@ void LineReader::fill()
     if (end_ == capacity_) {
         const std::string_view line(buffer_.get(), end_);
         throw Failure(Failure::data,
-                      "line " + std::to_string(lineNumber_ + 1) + ", column "
+                      "line " + std::to_string(linesReturned_ + 1) + ", column "
                           + std::to_string(columnOf(line, line.size())) + ": the line is too long ("
                           + std::to_string(capacity_) + " bytes or more); is this a text file with one pair a line?");
     }

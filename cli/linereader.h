@@ -6,7 +6,7 @@
 #include <optional>
 #include <string_view>
 
-// Text lines from a stream read in large chunks: each line is a view into
+// Text lines from a stream read in large chunks, handed out as views into
 // the reader's buffer, valid until the next call, so that no line is copied
 // and the memory used does not depend on the length of the input.
 class LineReader
@@ -22,12 +22,15 @@ public:
 
     LineReader(Source source, BeforeReading beforeReading, std::size_t capacity = defaultCapacity);
 
-    // The next line without its line break (and without a byte order mark on
-    // the first), or nothing after the last. A line that fills the buffer
-    // is a Failure (data).
-    std::optional<std::string_view> next();
-    // The number of the line next() returned last, from 1.
-    std::size_t lineNumber() const { return lineNumber_; }
+    // All the whole lines that the buffer holds and that were not returned
+    // yet, each with its line break (but the input's last, which may have
+    // none), and without a byte order mark on the first line; reads when
+    // there is none, and returns nothing after the last. Lines come in
+    // stretches so that they can be split between threads. A line that fills
+    // the buffer is a Failure (data).
+    std::optional<std::string_view> nextLines();
+    // The number of the first line nextLines() returned last, from 1.
+    std::size_t firstLineNumber() const { return firstLineNumber_; }
 
 private:
     void fill();
@@ -39,7 +42,8 @@ private:
     std::size_t begin_ = 0; // of the lines not yet returned
     std::size_t end_ = 0;   // of what was read
     bool atEnd_ = false;
-    std::size_t lineNumber_ = 0;
+    std::size_t firstLineNumber_ = 0;
+    std::size_t linesReturned_ = 0;
 };
 
 // Reads file descriptor 0.

@@ -37,11 +37,12 @@ Split split(std::string_view text, Failure::Status status)
     const std::string_view number(
         trimmed.data(),
         static_cast<std::size_t>(std::find_if_not(trimmed.begin(), trimmed.end(), belongsToNumber) - trimmed.begin()));
-    if (!entryrules::isNumeric(number))
+    const std::optional<double> value = entryrules::numberValue(number);
+    if (!value)
         throw Failure(status, quoted(text) + " is not a number");
     const std::string_view unit = trimmed.substr(number.size());
     const std::string_view unitName = entryrules::trimmed(unit);
-    return {entryrules::readNumber(number), unitName, unit.size() == unitName.size()};
+    return {*value, unitName, unit.size() == unitName.size()};
 }
 
 // A suffix that names no unit at all, written straight after the digits, is

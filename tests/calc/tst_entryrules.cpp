@@ -19,6 +19,8 @@ private slots:
     void trimming();
     void numeric_data();
     void numeric();
+    void readNumberAsFromChars_data();
+    void readNumberAsFromChars();
     void readEntry_data();
     void readEntry();
     void limits_data();
@@ -72,6 +74,49 @@ void EntryRulesTest::numeric()
     QFETCH(QByteArray, text);
     QFETCH(bool, numeric);
     QCOMPARE(isNumeric(std::string_view(text.constData(), text.size())), numeric);
+}
+
+void EntryRulesTest::readNumberAsFromChars_data()
+{
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<bool>("random");
+
+    for (const char *text : {"0", "-0", "-0.000", ".5", "-.5", "5.", "007.250", "0.1", "-302.7", "123456789012345",
+                             "12345678901234.5", ".000000000000001", "1234567890123456", "9007199254740993",
+                             "0.0000000000000005", "0.30000000000000000000000001", "99999999999999999999999.5"})
+        QTest::newRow(text) << QByteArray(text) << false;
+    QTest::newRow("random texts of 1 to 20 digits") << QByteArray() << true;
+}
+
+// The reader takes a shortcut for texts of up to 15 digits; std::from_chars
+// is the reference, to the last bit and the sign of zero, on both sides of
+// that limit.
+void EntryRulesTest::readNumberAsFromChars()
+{
+    QFETCH(QByteArray, text);
+    QFETCH(bool, random);
+    std::mt19937_64 generator(1);
+    // An optional minus, the digits, and a point among them or none.
+    const auto randomText = [&] {
+        const std::size_t digits = 1 + generator() % 20;
+        std::string t = generator() % 2 ? "-" : "";
+        for (std::size_t d = 0; d < digits; ++d)
+            t += static_cast<char>('0' + generator() % 10);
+        if (generator() % 4)
+            t.insert(t.size() - generator() % (digits + 1), 1, '.');
+        return t;
+    };
+    for (int i = 0; i < (random ? 300'000 : 1); ++i) {
+        const std::string t = random ? randomText() : text.toStdString();
+        double expected = 0.0;
+        std::from_chars(t.data(), t.data() + t.size(), expected);
+        const std::optional<double> value = numberValue(t);
+        if (!value || std::bit_cast<std::uint64_t>(*value) != std::bit_cast<std::uint64_t>(expected))
+            QFAIL(qPrintable(QStringLiteral("%1 read as %2, not %3")
+                                 .arg(QString::fromStdString(t))
+                                 .arg(value.value_or(qQNaN()), 0, 'g', 17)
+                                 .arg(expected, 0, 'g', 17)));
+    }
 }
 
 void EntryRulesTest::readEntry_data()

@@ -5,6 +5,7 @@
 
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QTemporaryFile>
 #include <QTest>
 
 #include <cmath>
@@ -33,6 +34,8 @@ private slots:
     void errors();
     void batch_data();
     void batch();
+    void longBatch_data();
+    void longBatch();
     void jsonLines();
     void answersEachLineAsItComes();
     void outputThatCannotBeWritten();
@@ -422,6 +425,51 @@ void ConvertTest::batch()
     QCOMPARE(run.out, out);
     QCOMPARE(run.err, err);
     QCOMPARE(run.status, status);
+}
+
+void ConvertTest::longBatch_data()
+{
+    QTest::addColumn<int>("badAfter"); // patterns before the bad line; -1: none
+
+    QTest::newRow("no bad line") << -1;
+    QTest::newRow("bad line in the first half of the first read") << 1'000;
+    QTest::newRow("bad line in the second half of the first read") << 3'000;
+    QTest::newRow("bad line in a later read") << 20'001;
+    QTest::newRow("bad line last") << 30'000;
+}
+
+// A long input is converted in halves on two threads, read after read, from
+// a file as the benchmark reads it: the results must come out as a short
+// input's do, in order, and a bad line anywhere must stop them just before
+// it with its own line number.
+void ConvertTest::longBatch()
+{
+    QFETCH(int, badAfter);
+    const QByteArray pattern("150 10\n302F,1.333kPa\r\n\n200 1\n\t150 °C , 10 Torr \n423.15K 0.5\n");
+    const AetRun shortRun = runAet({QStringLiteral("to-aet")}, pattern);
+    QCOMPARE(shortRun.out.count(QLatin1Char('\n')), 5);
+    constexpr int patterns = 30'000;
+    const int linesPerPattern = pattern.count('\n');
+
+    QByteArray input = pattern.repeated(patterns);
+    if (badAfter >= 0)
+        input.insert(badAfter * pattern.size(), "150 °C, 10x\n");
+    QTemporaryFile file;
+    QVERIFY(file.open());
+    QCOMPARE(file.write(input), input.size());
+    file.close();
+    QProcess aet;
+    aet.setStandardInputFile(file.fileName());
+    aet.start(QStringLiteral(AET_EXECUTABLE), {QStringLiteral("to-aet")});
+    QVERIFY(aet.waitForFinished(60'000));
+
+    const QString out = QString::fromUtf8(aet.readAllStandardOutput());
+    QVERIFY(out == shortRun.out.repeated(badAfter >= 0 ? badAfter : patterns)); // no QCOMPARE: megabytes
+    QCOMPARE(QString::fromUtf8(aet.readAllStandardError()),
+             badAfter >= 0 ? QStringLiteral("aet: line %1, column 9: \"10x\" is not a number\n")
+                                 .arg(badAfter * linesPerPattern + 1)
+                           : QString());
+    QCOMPARE(aet.exitCode(), badAfter >= 0 ? 1 : 0);
 }
 
 // One object a line, in order, each as the single-value command writes it.

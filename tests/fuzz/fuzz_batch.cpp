@@ -1,6 +1,6 @@
 // Feeds fuzzer-made standard input through aet's batch path, the same line
-// reader, pair reading and conversion that `aet to-aet` and `aet from-aet`
-// run, and checks what must hold whatever the input:
+// reader, pair reading and conversion, on two threads, that `aet to-aet` and
+// `aet from-aet` run, and checks what must hold whatever the input:
 //   - it ends normally or with one data Failure of one line,
 //     "line N, column C: ...", N a line of the input;
 //   - one result a line for every non-blank line before the bad one (or
@@ -22,6 +22,7 @@
 #include "failure.h"
 #include "linereader.h"
 #include "output.h"
+#include "worker.h"
 
 #include <nlohmann/json.hpp>
 
@@ -162,8 +163,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
 
     const std::vector<std::string_view> inputLines = splitLines(input);
     std::size_t goodLines = inputLines.size();
+    // Even the reads of a few lines are split between the threads, so that
+    // both halves' paths are fuzzed; one worker serves every input, as it
+    // serves every read of a run.
+    constexpr std::size_t splitFrom = 128;
+    static Worker worker;
     try {
-        batch::convertLines(lines, conversion, units::TemperatureUnit::celsius, units::PressureUnit::torr, out);
+        batch::convertLines(lines, conversion, units::TemperatureUnit::celsius, units::PressureUnit::torr, out,
+                            worker, splitFrom);
         out.flush();
     } catch (const Failure &failure) {
         check(failure.status() == Failure::data, "a bad line is a data error");
