@@ -40,6 +40,22 @@ constexpr int mostExactDigits = 15;
 constexpr double exactPowersOfTen[mostExactDigits + 1] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
                                                           1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
 
+// A run of digits, read by std::from_chars as a whole number (which stops at
+// anything else, a sign included), and how many digits it had.
+struct DigitRun {
+    std::uint64_t value = 0;
+    std::ptrdiff_t count = 0;
+};
+
+DigitRun digitsAt(const char *&next, const char *end)
+{
+    DigitRun run;
+    const char *const first = next;
+    next = std::from_chars(first, end, run.value).ptr;
+    run.count = next - first;
+    return run;
+}
+
 double fromChars(std::string_view text)
 {
     double value = 0.0;
@@ -54,25 +70,19 @@ std::optional<double> numberValue(std::string_view text)
     const bool minus = text.starts_with('-');
     const char *next = text.data() + (minus ? 1 : 0);
     const char *const end = text.data() + text.size();
-    std::uint64_t integer = 0; // wraps past 19 digits, when it is no longer used
-    const auto readDigits = [&] {
-        const char *const first = next;
-        for (; next != end && static_cast<unsigned char>(*next - '0') <= 9; ++next)
-            integer = integer * 10 + static_cast<unsigned char>(*next - '0');
-        return next - first;
-    };
-    const std::ptrdiff_t wholeDigits = readDigits();
-    std::ptrdiff_t fractionDigits = 0;
+    const DigitRun whole = digitsAt(next, end);
+    DigitRun fraction;
     if (next != end && *next == '.') {
         ++next;
-        fractionDigits = readDigits();
+        fraction = digitsAt(next, end);
     }
-    if (next != end || wholeDigits + fractionDigits == 0)
+    if (next != end || whole.count + fraction.count == 0)
         return std::nullopt;
-    if (wholeDigits + fractionDigits > mostExactDigits)
+    if (whole.count + fraction.count > mostExactDigits)
         return fromChars(text);
-    const double value = static_cast<double>(integer) / exactPowersOfTen[fractionDigits];
-    return minus ? -value : value;
+    const double scale = exactPowersOfTen[fraction.count];
+    const double digits = static_cast<double>(whole.value * static_cast<std::uint64_t>(scale) + fraction.value);
+    return minus ? -(digits / scale) : digits / scale;
 }
 
 bool isNumeric(std::string_view text)
