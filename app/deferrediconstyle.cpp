@@ -16,8 +16,7 @@ class DeferredIconEngine : public QIconEngine
 public:
     DeferredIconEngine(const QStyle *style, QStyle::StandardPixmap which, const QWidget *widget)
         : icon_(std::make_shared<Icon>(Icon{style, which, widget, std::nullopt}))
-    {
-    }
+    { }
 
     void paint(QPainter *painter, const QRect &rect, QIcon::Mode mode, QIcon::State state) override
     {

@@ -12,8 +12,7 @@ namespace {
 
 // A QMessageLogContext cannot be copied; its fields can, and point to
 // static text.
-struct HeldMessage
-{
+struct HeldMessage {
     QtMsgType type;
     const char *file;
     int line;

@@ -1,7 +1,7 @@
 #include "AET_Unit.h"
 #include "application.h"
-#include "displayguard.h"
 #include "deferrediconstyle.h"
+#include "displayguard.h"
 
 #include <memory>
 

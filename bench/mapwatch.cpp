@@ -75,8 +75,8 @@ struct Watcher {
         unsigned long count = 0;
         unsigned long remaining = 0;
         unsigned char *data = nullptr;
-        const int status = XGetWindowProperty(display, window, name, 0, 4096, False, type, &actualType, &format,
-                                              &count, &remaining, &data);
+        const int status = XGetWindowProperty(display, window, name, 0, 4096, False, type, &actualType, &format, &count,
+                                              &remaining, &data);
         std::optional<std::string> result;
         if (status == Success && data && actualType != None && format == 8)
             result.emplace(reinterpret_cast<const char *>(data), count);
@@ -120,10 +120,7 @@ struct Watcher {
 
     // Name changes of every top-level window must reach us, so that a window
     // that is mapped first and named a moment later is still caught.
-    void follow(Window window) const
-    {
-        XSelectInput(display, window, PropertyChangeMask);
-    }
+    void follow(Window window) const { XSelectInput(display, window, PropertyChangeMask); }
 
     // Returns true once the wanted window is mapped and carries its name.
     bool handle(const XEvent &event)
@@ -139,8 +136,8 @@ struct Watcher {
                 // A window reparented to the root while mapped counts as
                 // mapped there; its name is looked at at once.
                 XWindowAttributes attributes{};
-                if (XGetWindowAttributes(display, event.xreparent.window, &attributes) &&
-                    attributes.map_state != IsUnmapped) {
+                if (XGetWindowAttributes(display, event.xreparent.window, &attributes)
+                    && attributes.map_state != IsUnmapped) {
                     mapped.insert(event.xreparent.window);
                     return namedWithin(event.xreparent.window);
                 }
@@ -167,8 +164,8 @@ struct Watcher {
                 mapped.erase(event.xdestroywindow.window);
             break;
         case PropertyNotify:
-            if ((event.xproperty.atom == XA_WM_NAME || event.xproperty.atom == netWmName) &&
-                event.xproperty.state == PropertyNewValue && mapped.count(event.xproperty.window))
+            if ((event.xproperty.atom == XA_WM_NAME || event.xproperty.atom == netWmName)
+                && event.xproperty.state == PropertyNewValue && mapped.count(event.xproperty.window))
                 return named(event.xproperty.window);
             break;
         default:
@@ -204,8 +201,7 @@ double cpuMs(pid_t pid)
 void stop(pid_t pid)
 {
     kill(pid, SIGKILL);
-    while (waitpid(pid, nullptr, 0) < 0 && errno == EINTR) {
-    }
+    while (waitpid(pid, nullptr, 0) < 0 && errno == EINTR) { }
 }
 
 [[noreturn]] void usage()
@@ -243,7 +239,8 @@ int main(int argc, char *argv[])
     const std::unique_ptr<Display, DisplayCloser> display(XOpenDisplay(nullptr));
     watcher.display = display.get();
     if (!watcher.display) {
-        std::fprintf(stderr, "mapwatch: cannot open display %s\n", std::getenv("DISPLAY") ? std::getenv("DISPLAY") : "(unset)");
+        std::fprintf(stderr, "mapwatch: cannot open display %s\n",
+                     std::getenv("DISPLAY") ? std::getenv("DISPLAY") : "(unset)");
         return 69;
     }
     XSetErrorHandler(ignoreXErrors);
@@ -304,8 +301,7 @@ int main(int argc, char *argv[])
     // The peak memory and the CPU time are taken once the first paint and
     // whatever the program does right after showing its window are over.
     timespec settle{settleMs / 1000, (settleMs % 1000) * 1000000L};
-    while (nanosleep(&settle, &settle) < 0 && errno == EINTR) {
-    }
+    while (nanosleep(&settle, &settle) < 0 && errno == EINTR) { }
     const long hwm = vmHwmKb(pid);
     const double cpuAtEnd = cpuMs(pid);
     int status = 0;

@@ -200,7 +200,7 @@ std::optional<std::uint64_t> scaledAndRounded(double value, int decimals)
     // The shown values (up to three decimals, at least 2^-11) fit 64 bits,
     // which take a fraction of the time of 128.
     if (decimals <= 3 && shift < 64)
-        return roundedShift(mantissa * powersOfTen[decimals], shift); // below 2^63
+        return roundedShift(mantissa * powersOfTen[decimals], shift);        // below 2^63
     const Wide scaled = static_cast<Wide>(mantissa) * powersOfTen[decimals]; // below 2^110
     if (shift > 111)
         return 0; // below one half

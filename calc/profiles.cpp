@@ -181,7 +181,9 @@ double uncorrectedForK(double correctedF, double mmHg, double k)
 }
 
 AtPressure::AtPressure(units::Pressure pressure, const Method &method)
-    : method_(method), mmHg_(correlationPressure(pressure, method.profile)), branch_(branch(mmHg_, method.profile))
+    : method_(method),
+      mmHg_(correlationPressure(pressure, method.profile)),
+      branch_(branch(mmHg_, method.profile))
 {
     if (windowForm(method.profile, branch_)) {
         factor_ = correlation::windowFactor(mmHg_);
@@ -197,7 +199,8 @@ Result AtPressure::aetFromObserved(double observedCelsius) const
     const double aet = correlation::aetFromAbsolute(factor_, observedCelsius + offset_) - offset_;
     if (!method_.watsonK)
         return {aet, branch_};
-    const double correctedF = correctedForK(units::fromCelsius(aet, TemperatureUnit::fahrenheit), mmHg_, *method_.watsonK);
+    const double correctedF = correctedForK(units::fromCelsius(aet, TemperatureUnit::fahrenheit), mmHg_,
+                                            *method_.watsonK);
     return {units::toCelsius({correctedF, TemperatureUnit::fahrenheit}), branch_};
 }
 
@@ -225,7 +228,9 @@ std::optional<double> highestPressure(double aetCelsius, double maxObservedCelsi
                                       units::Pressure highest, const Method &method)
 {
     const PressureUnit unit = lowest.unit;
-    const auto branchAt = [&](double p) { return branch(correlationPressure({p, unit}, method.profile), method.profile); };
+    const auto branchAt = [&](double p) {
+        return branch(correlationPressure({p, unit}, method.profile), method.profile);
+    };
     const auto coolEnough = [&](double p) {
         return observedFromAet(aetCelsius, {p, unit}, method).celsius <= maxObservedCelsius;
     };

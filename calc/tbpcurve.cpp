@@ -14,7 +14,8 @@ double along(double from, double to, double share)
 } // namespace
 
 Curve::Curve(std::vector<double> cuts, double step)
-    : cutAets_(std::move(cuts)), step_(step)
+    : cutAets_(std::move(cuts)),
+      step_(step)
 {
     std::sort(cutAets_.begin(), cutAets_.end());
 }

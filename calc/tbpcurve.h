@@ -83,8 +83,8 @@ public:
     static constexpr double binWidth = 0.05;
 
     struct Stage {
-        double pressure;            // the mean of its readings, in the readings' unit
-        std::vector<Point> points;  // AET as given, not the running maximum
+        double pressure;           // the mean of its readings, in the readings' unit
+        std::vector<Point> points; // AET as given, not the running maximum
     };
 
     void add(double yield, double aet, double pressure);

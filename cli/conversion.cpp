@@ -24,7 +24,9 @@ constexpr std::size_t longestJsonLine = 512;
 class JsonWriter
 {
 public:
-    explicit JsonWriter(char *first) : end_(first) { }
+    explicit JsonWriter(char *first)
+        : end_(first)
+    { }
 
     JsonWriter &text(std::string_view raw)
     {

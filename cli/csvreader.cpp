@@ -12,7 +12,9 @@ constexpr std::string_view bom = "\xEF\xBB\xBF";
 } // namespace
 
 CsvReader::CsvReader(std::FILE *file, std::string name, std::size_t blockSize)
-    : file_(file), name_(std::move(name)), buffer_(std::max<std::size_t>(blockSize, 1))
+    : file_(file),
+      name_(std::move(name)),
+      buffer_(std::max<std::size_t>(blockSize, 1))
 {
     unquoted_.reserve(buffer_.size());
 }
@@ -40,8 +42,7 @@ bool CsvReader::fill()
         // The mark is looked for once, at the start, however small the
         // blocks.
         started_ = true;
-        while (end_ < bom.size() && readMore()) {
-        }
+        while (end_ < bom.size() && readMore()) { }
         byteOrderMark_ = std::string_view(buffer_.data(), std::min(end_, bom.size())) == bom;
         if (byteOrderMark_)
             begin_ = bom.size();

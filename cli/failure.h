@@ -19,7 +19,10 @@ public:
         "output that cannot be written); 2 bad usage (unknown command, option or\n"
         "unit, malformed or missing value). Messages go to standard error, one line each.";
 
-    Failure(Status status, const std::string &message) : std::runtime_error(message), status_(status) { }
+    Failure(Status status, const std::string &message)
+        : std::runtime_error(message),
+          status_(status)
+    { }
 
     Status status() const { return status_; }
 

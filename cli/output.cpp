@@ -8,7 +8,9 @@
 #include <unistd.h>
 
 Output::Output(Sink sink, std::size_t capacity)
-    : sink_(std::move(sink)), capacity_(capacity), buffer_(std::make_unique_for_overwrite<char[]>(capacity))
+    : sink_(std::move(sink)),
+      capacity_(capacity),
+      buffer_(std::make_unique_for_overwrite<char[]>(capacity))
 { }
 
 char *Output::room(std::size_t size)

@@ -76,7 +76,7 @@ std::string pressureName(units::Pressure pressure)
 std::string maxPressureName(const Plan &plan)
 {
     return "max P [" + std::string(units::symbol(plan.pressures.front().unit)) + "] at "
-         + quantity::text(*plan.maxVapour, quantity::temperatureDecimals());
+        + quantity::text(*plan.maxVapour, quantity::temperatureDecimals());
 }
 
 Plan PlanCommand::plan() const
@@ -84,7 +84,9 @@ Plan PlanCommand::plan() const
     const units::TemperatureUnit given = options.temperatureUnit();
     Plan plan{to.empty() ? given : quantity::temperatureUnitNamed(to),
               pressures.empty() ? standardPressures : valuelist::pressures(pressures, options.pressureUnit()),
-              std::nullopt, options.method(), {}};
+              std::nullopt,
+              options.method(),
+              {}};
     if (!maxVapour.empty()) {
         plan.maxVapour = quantity::readTemperature(maxVapour, given);
         quantity::checkTemperature(*plan.maxVapour);
@@ -102,8 +104,8 @@ Plan PlanCommand::plan() const
         for (const units::Pressure &p : plan.pressures)
             row.vapour.push_back(units::fromCelsius(profiles::observedFromAet(aet, p, plan.method).celsius, plan.unit));
         if (plan.maxVapour)
-            row.maxPressure = profiles::highestPressure(aet, units::toCelsius(*plan.maxVapour), lowest,
-                                                        highestPressure, plan.method);
+            row.maxPressure = profiles::highestPressure(aet, units::toCelsius(*plan.maxVapour), lowest, highestPressure,
+                                                        plan.method);
         plan.rows.push_back(std::move(row));
     }
     return plan;
@@ -186,8 +188,8 @@ void printJson(const Plan &plan)
         {"profile", profiles::name(plan.method.profile)},
         {"k", plan.method.watsonK ? ordered_json(*plan.method.watsonK) : ordered_json()},
         {"pressures", pressures},
-        {"max_vapour", plan.maxVapour ? quantityJson(plan.maxVapour->value, units::symbol(plan.maxVapour->unit))
-                                      : ordered_json()},
+        {"max_vapour",
+         plan.maxVapour ? quantityJson(plan.maxVapour->value, units::symbol(plan.maxVapour->unit)) : ordered_json()},
         {"max_pressure_unit", units::symbol(plan.pressures.front().unit)},
         {"cuts", cuts},
     };
@@ -231,6 +233,8 @@ void addPlanCommand(CLI::App &app)
     // A blank option text keeps CLI11's "Excludes: ..." out of the help: the
     // descriptions say it.
     auto *csv = sub->add_flag("--csv", command->csv, "Print CSV, full precision (not with --json)")->option_text(" ");
-    sub->add_flag("--json", command->json, "Print JSON, full precision (not with --csv)")->excludes(csv)->option_text(" ");
+    sub->add_flag("--json", command->json, "Print JSON, full precision (not with --csv)")
+        ->excludes(csv)
+        ->option_text(" ");
     sub->callback([command] { command->run(); });
 }

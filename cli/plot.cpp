@@ -93,7 +93,8 @@ private:
 };
 
 Chart::Chart(cairo_t *cr, const PlotData &data)
-    : cr_(cr), data_(data)
+    : cr_(cr),
+      data_(data)
 {
     double low = INFINITY;
     double high = -INFINITY;
@@ -229,7 +230,7 @@ void Chart::drawLegend()
 cairo_status_t writeToFile(void *closure, const unsigned char *data, unsigned int length)
 {
     return std::fwrite(data, 1, length, static_cast<std::FILE *>(closure)) == length ? CAIRO_STATUS_SUCCESS
-                                                                                      : CAIRO_STATUS_WRITE_ERROR;
+                                                                                     : CAIRO_STATUS_WRITE_ERROR;
 }
 
 using Surface = std::unique_ptr<cairo_surface_t, decltype(&cairo_surface_destroy)>;

@@ -12,7 +12,7 @@
 // values are in the units the labels name.
 struct PlotData {
     struct Stage {
-        std::string label;                          // "10 mmHg"
+        std::string label;                             // "10 mmHg"
         std::vector<std::pair<double, double>> points; // yield, AET
     };
     std::string title;

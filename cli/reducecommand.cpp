@@ -79,12 +79,13 @@ std::optional<distillate::Amount> readCharge(const std::string &text)
     double value = 0.0;
     const auto [stop, ec] = std::from_chars(text.data(), text.data() + end, value);
     const std::string_view unitName = std::string_view(text).substr(end);
-    const auto unit = distillate::amountUnit(unitName.substr(std::min(unitName.find_first_not_of(' '),
-                                                                      unitName.size())));
+    const auto unit = distillate::amountUnit(
+        unitName.substr(std::min(unitName.find_first_not_of(' '), unitName.size())));
     if (ec != std::errc() || stop != text.data() + end || value <= 0.0 || !unit)
-        throw Failure(Failure::usage, "--charge \"" + text
-                                          + "\": give the charge as a positive amount with its unit, for example "
-                                            "500g, 1.5kg, 750mL or 1L");
+        throw Failure(Failure::usage,
+                      "--charge \"" + text
+                          + "\": give the charge as a positive amount with its unit, for example "
+                            "500g, 1.5kg, 750mL or 1L");
     return distillate::Amount{value, *unit};
 }
 
@@ -163,8 +164,8 @@ void printText(const Summary &s)
         std::cout << padded(quantity::fixed(p.yield, 0) + " %", 7) << padded(temperature(p.aet), 12) << '\n';
     std::cout << '\n' << padded("Cut", 10) << padded("Yield", 13) << padded("Fraction", 10) << '\n';
     for (const tbp::Cut &c : s.curve.cuts())
-        std::cout << padded(temperature(c.aet), 10)
-                  << padded(c.yield ? percent(c.yield) : "not reached", 13) << padded(percent(c.fraction), 10) << '\n';
+        std::cout << padded(temperature(c.aet), 10) << padded(c.yield ? percent(c.yield) : "not reached", 13)
+                  << padded(percent(c.fraction), 10) << '\n';
 }
 
 // Warnings for readings whose AET falls, a few named one by one, the rest
@@ -172,7 +173,9 @@ void printText(const Summary &s)
 class FallingWarnings
 {
 public:
-    explicit FallingWarnings(const std::string &file) : file_(file) {}
+    explicit FallingWarnings(const std::string &file)
+        : file_(file)
+    { }
     void add(long line, double aet, double highest, units::TemperatureUnit unit)
     {
         if (++count_ <= named) {
@@ -202,7 +205,11 @@ private:
 class LogWriter
 {
 public:
-    explicit LogWriter(std::FILE *file) : file_(file) { buffer_.reserve(2 * blockSize); }
+    explicit LogWriter(std::FILE *file)
+        : file_(file)
+    {
+        buffer_.reserve(2 * blockSize);
+    }
     ~LogWriter() { flush(); }
     void header(std::string_view record, std::size_t missing, std::string_view name)
     {
@@ -278,9 +285,9 @@ std::size_t reduceAll(runlog::Reader &log, const profiles::Method &method, const
         const std::optional<tbp::Point> before = to.curve.last();
         switch (to.curve.add(r.yield, aet)) {
         case tbp::Reading::yieldFell:
-            log.csv().fail(log.yieldColumn(), "the cumulative distillate falls from "
-                                                  + quantity::roundTrip(before->yield) + " % to "
-                                                  + quantity::roundTrip(r.yield) + " %");
+            log.csv().fail(log.yieldColumn(),
+                           "the cumulative distillate falls from " + quantity::roundTrip(before->yield) + " % to "
+                               + quantity::roundTrip(r.yield) + " %");
         case tbp::Reading::aetFell:
             warnings.add(log.csv().line(), aet, before->aet, to.unit);
             break;

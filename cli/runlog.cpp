@@ -68,7 +68,8 @@ constexpr const char *yieldOption = "--yield-col";
 } // namespace
 
 Reader::Reader(std::FILE *file, std::string name, const Options &options, std::size_t blockSize)
-    : csv_(file, std::move(name), blockSize), charge_(options.charge)
+    : csv_(file, std::move(name), blockSize),
+      charge_(options.charge)
 {
     if (!csv_.next())
         throw Failure(Failure::data, csv_.name() + ": no header row: the file is empty");
@@ -89,8 +90,8 @@ Reader::Reader(std::FILE *file, std::string name, const Options &options, std::s
         if (c)
             taken.push_back(*c);
     }
-    const auto find = [&](std::optional<std::size_t> &c, std::initializer_list<std::string_view> keys,
-                          const char *what, const char *option) {
+    const auto find = [&](std::optional<std::size_t> &c, std::initializer_list<std::string_view> keys, const char *what,
+                          const char *option) {
         if (!c)
             taken.push_back(*(c = foundColumn(header, keys, taken, what, option)));
     };
@@ -127,8 +128,9 @@ std::optional<std::size_t> Reader::chosenColumn(const std::vector<Column> &heade
         return std::nullopt;
     if (const auto number = columnNumber(chosen)) {
         if (*number < 1 || *number > header.size())
-            throw Failure(Failure::usage, csv_.name() + ": " + option + " " + chosen + ": the header has "
-                                              + std::to_string(header.size()) + " columns");
+            throw Failure(Failure::usage,
+                          csv_.name() + ": " + option + " " + chosen + ": the header has "
+                              + std::to_string(header.size()) + " columns");
         return *number - 1;
     }
     const std::string wanted = lowered(trimmed(chosen));
@@ -146,7 +148,9 @@ std::size_t Reader::foundColumn(const std::vector<Column> &header, std::initiali
     for (const Column &column : header) {
         const std::string name = lowered(column.name);
         const bool free = std::find(taken.begin(), taken.end(), column.index) == taken.end();
-        if (free && std::any_of(keys.begin(), keys.end(), [&](std::string_view key) { return name.find(key) != std::string::npos; }))
+        if (free && std::any_of(keys.begin(), keys.end(), [&](std::string_view key) {
+                return name.find(key) != std::string::npos;
+            }))
             return column.index;
     }
     std::string names;
@@ -162,8 +166,11 @@ void Reader::setYieldUnit()
     if (!charge_) {
         if (!unit.empty() && !distillate::isPercent(unit)) {
             if (distillate::amountUnit(unit))
-                csv_.fail(column, "the distillate is in " + unit + ": give the charge with --charge (for example "
-                                      "--charge 500" + unit + ")");
+                csv_.fail(column,
+                          "the distillate is in " + unit
+                              + ": give the charge with --charge (for example "
+                                "--charge 500"
+                              + unit + ")");
             csv_.fail(column, "unknown unit of distillate " + quoted(unit) + " (known: %, wt%, vol%, g, kg, mL, L)");
         }
         basis_ = distillate::percentBasis(unit);
@@ -179,8 +186,9 @@ void Reader::setYieldUnit()
     if (!amountUnit_)
         csv_.fail(column, "unknown unit of distillate " + quoted(unit) + " (known: g, kg, mL, L with --charge)");
     if (amountUnit_->basis != basis_)
-        csv_.fail(column, "the distillate is by " + std::string(distillate::name(amountUnit_->basis))
-                              + " but the charge by " + std::string(distillate::name(*basis_)));
+        csv_.fail(column,
+                  "the distillate is by " + std::string(distillate::name(amountUnit_->basis)) + " but the charge by "
+                      + std::string(distillate::name(*basis_)));
 }
 
 double Reader::number(const Column &column) const
@@ -223,8 +231,9 @@ bool Reader::next()
     const distillate::Amount amount{yield, *amountUnit_};
     reading_.yield = distillate::percentOf(amount, *charge_);
     if (yield < 0.0 || reading_.yield > 100.0)
-        csv_.fail(yield_.index + 1, std::string(csv_.field(yield_.index)) + " " + std::string(amountUnit_->symbol)
-                                        + " is out of range: amounts go from 0 to the charge");
+        csv_.fail(yield_.index + 1,
+                  std::string(csv_.field(yield_.index)) + " " + std::string(amountUnit_->symbol)
+                      + " is out of range: amounts go from 0 to the charge");
     return true;
 }
 

@@ -66,10 +66,8 @@ private:
 
     std::optional<std::size_t> chosenColumn(const std::vector<Column> &header, const std::string &chosen,
                                             const char *option) const;
-    std::size_t foundColumn(const std::vector<Column> &header,
-                                         std::initializer_list<std::string_view> keys,
-                                         const std::vector<std::size_t> &taken, const char *what,
-                                         const char *option) const;
+    std::size_t foundColumn(const std::vector<Column> &header, std::initializer_list<std::string_view> keys,
+                            const std::vector<std::size_t> &taken, const char *what, const char *option) const;
     void setYieldUnit();
     double number(const Column &column) const;
     template <class Check>

@@ -26,8 +26,7 @@ void Worker::waitQuietly() noexcept
 {
     try {
         wait();
-    } catch (...) {
-    }
+    } catch (...) { }
 }
 
 void Worker::run(std::stop_token stop)

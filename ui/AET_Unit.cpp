@@ -72,7 +72,9 @@ std::u16string_view utf16(const QString &text)
 } // namespace
 
 TAET_Form::TAET_Form(QWidget *Owner)
-    : FormWindow(Owner), ui(std::make_unique<Ui::TAET_Form>()), Timer1(new QTimer(this))
+    : FormWindow(Owner),
+      ui(std::make_unique<Ui::TAET_Form>()),
+      Timer1(new QTimer(this))
 {
     Q_INIT_RESOURCE(resources); // the pictures live in this static library
     substituteFonts();
@@ -171,8 +173,8 @@ void TAET_Form::SetText(BoxText &Box, const std::string &Text)
 
 // The end of every key handler: Enter commits the box and refreshes, Esc
 // only refreshes, and any other key has done all it does by clearing flags.
-void TAET_Form::FinishKey(quint16 Key, bool &Valid, BoxText &Box, const Range &Limits,
-                          std::string (*Format)(double), double &Value)
+void TAET_Form::FinishKey(quint16 Key, bool &Valid, BoxText &Box, const Range &Limits, std::string (*Format)(double),
+                          double &Value)
 {
     if (Key == enterKey)
         Valid = CommitEntry(Box, Limits, Format, Value);

@@ -80,7 +80,8 @@ int main(int argc, char *argv[])
                        .arg(index)
                        .arg(packedSize);
     }
-    out << "const ShrunkPicture table[] = {\n" << entries.join(QString()) << "};\n\n} // namespace\n\n"
+    out << "const ShrunkPicture table[] = {\n"
+        << entries.join(QString()) << "};\n\n} // namespace\n\n"
         << "const std::span<const ShrunkPicture> shrunkPictures(table);\n";
     out.flush();
     if (out.status() != QTextStream::Ok || !output.commit())

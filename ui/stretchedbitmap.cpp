@@ -128,7 +128,11 @@ class CellRow
 {
 public:
     CellRow(int sourceWidth, int gridWidth)
-        : cellOfColumn_(sourceWidth), columns_(gridWidth), red_(gridWidth), green_(gridWidth), blue_(gridWidth)
+        : cellOfColumn_(sourceWidth),
+          columns_(gridWidth),
+          red_(gridWidth),
+          green_(gridWidth),
+          blue_(gridWidth)
     {
         for (int x = 0; x < sourceWidth; ++x) {
             cellOfColumn_[x] = static_cast<int>(static_cast<qint64>(x) * gridWidth / sourceWidth);

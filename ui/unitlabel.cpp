@@ -12,8 +12,7 @@ class AccessibleUnitLabel : public QAccessibleWidget
 public:
     explicit AccessibleUnitLabel(UnitLabel *label)
         : QAccessibleWidget(label, QAccessible::Button)
-    {
-    }
+    { }
 
     QString text(QAccessible::Text t) const override
     {

@@ -76,9 +76,11 @@ void CorrelationTest::roundTrip()
     QFETCH(double, pressure);
     for (double t = 0.0; t <= 500.0; t += 0.25) {
         const double back = correlation::actualFromAet(correlation::aetFromActual(t, pressure), pressure);
-        QVERIFY2(std::abs(back - t) <= 1e-12, qPrintable(QStringLiteral("%1 C came back as %2").arg(t).arg(back, 0, 'g', 17)));
+        QVERIFY2(std::abs(back - t) <= 1e-12,
+                 qPrintable(QStringLiteral("%1 C came back as %2").arg(t).arg(back, 0, 'g', 17)));
         const double aetBack = correlation::aetFromActual(correlation::actualFromAet(t, pressure), pressure);
-        QVERIFY2(std::abs(aetBack - t) <= 1e-12, qPrintable(QStringLiteral("AET %1 C came back as %2").arg(t).arg(aetBack, 0, 'g', 17)));
+        QVERIFY2(std::abs(aetBack - t) <= 1e-12,
+                 qPrintable(QStringLiteral("AET %1 C came back as %2").arg(t).arg(aetBack, 0, 'g', 17)));
     }
 }
 

@@ -42,7 +42,9 @@ void EntryRulesTest::trimming_data()
     QTest::newRow("blanks") << QStringLiteral("  150  ") << QStringLiteral("150");
     QTest::newRow("inner blank stays") << QStringLiteral("  1 50") << QStringLiteral("1 50");
     QTest::newRow("memo line breaks") << QStringLiteral("\r\n  400.0\r\n") << QStringLiteral("400.0");
-    QTest::newRow("control characters") << QStringLiteral("\t\x01" "5\x1f") << QStringLiteral("5");
+    QTest::newRow("control characters") << QStringLiteral("\t\x01"
+                                                          "5\x1f")
+                                        << QStringLiteral("5");
     QTest::newRow("no-break space is no blank") << QStringLiteral("\u00a05") << QStringLiteral("\u00a05");
     QTest::newRow("only blanks") << QStringLiteral(" \t ") << QString();
     QTest::newRow("empty") << QString() << QString();
@@ -66,7 +68,10 @@ void EntryRulesTest::numeric_data()
         QTest::newRow(yes) << QByteArray(yes) << true;
     for (const char *no : {"", "-", ".", "+5", "1e3", "1,5", "1 2", "--1", "1-", "-1-", "1.2.3", "-.", "5a", "\xB0"})
         QTest::addRow("not '%s'", no) << QByteArray(no) << false;
-    QTest::newRow("not with a NUL") << QByteArray("1\0" "2", 3) << false;
+    QTest::newRow("not with a NUL") << QByteArray("1\0"
+                                                  "2",
+                                                  3)
+                                    << false;
 }
 
 void EntryRulesTest::numeric()
@@ -134,7 +139,9 @@ void EntryRulesTest::readEntry_data()
     QTest::newRow("longest that fits") << longestThatFits << true << 12.5;
     QTest::newRow("one too long") << QStringLiteral("0") + longestThatFits << false << 0.0;
     QTest::newRow("a megabyte") << QString(1 << 20, u'9') << false << 0.0;
-    QTest::newRow("NUL inside") << QStringLiteral("1\u0000" "2") << false << 0.0;
+    QTest::newRow("NUL inside") << QStringLiteral("1\u0000"
+                                                  "2")
+                                << false << 0.0;
     QTest::newRow("Latin-1 degree sign") << QStringLiteral("5\u00b0") << false << 0.0;
     QTest::newRow("Arabic-Indic digits") << QStringLiteral("\u0661\u0662") << false << 0.0;
     QTest::newRow("fullwidth digit") << QStringLiteral("\uff11") << false << 0.0;
@@ -196,8 +203,12 @@ void EntryRulesTest::conversions()
     QCOMPARE(toCelsius(212.0, true), 212.0);
     QCOMPARE(fromCelsius(100.0, false), 212.0);
     QCOMPARE(fromCelsius(100.0, true), 100.0);
-    QCOMPARE(QByteArray(temperatureCaption(true)), QByteArray("\xB0" "C"));
-    QCOMPARE(QByteArray(temperatureCaption(false)), QByteArray("\xB0" "F"));
+    QCOMPARE(QByteArray(temperatureCaption(true)),
+             QByteArray("\xB0"
+                        "C"));
+    QCOMPARE(QByteArray(temperatureCaption(false)),
+             QByteArray("\xB0"
+                        "F"));
     QCOMPARE(QByteArray(pressureCaption(true)), QByteArray("Torr"));
     QCOMPARE(QByteArray(pressureCaption(false)), QByteArray("kPa"));
     QCOMPARE(temperatureCaptionUtf8(true), std::string_view("\u00b0C"));
@@ -272,10 +283,10 @@ void EntryRulesTest::writeFixedRoundsAsToChars()
         char written[400];
         const std::string_view text(written, writeFixed(written, written + sizeof written, value, decimals) - written);
         char reference[400];
-        std::string_view expected(reference, std::to_chars(reference, reference + sizeof reference, value,
-                                                           std::chars_format::fixed, decimals)
-                                                   .ptr
-                                      - reference);
+        std::string_view expected(
+            reference,
+            std::to_chars(reference, reference + sizeof reference, value, std::chars_format::fixed, decimals).ptr
+                - reference);
         if (expected.starts_with('-') && expected.find_first_of("123456789") == std::string_view::npos)
             expected.remove_prefix(1);
         if (text != expected)

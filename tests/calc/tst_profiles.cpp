@@ -242,7 +242,10 @@ void ProfilesTest::roundTrips()
             const Result observed = observedFromAet(aet, pressure, method);
             const Result back = aetFromObserved(observed.celsius, pressure, method);
             QVERIFY2(std::abs(back.celsius - aet) <= 1e-9,
-                     qPrintable(QStringLiteral("%1 C at %2 mmHg came back as %3").arg(aet).arg(mmHg).arg(back.celsius, 0, 'g', 17)));
+                     qPrintable(QStringLiteral("%1 C at %2 mmHg came back as %3")
+                                    .arg(aet)
+                                    .arg(mmHg)
+                                    .arg(back.celsius, 0, 'g', 17)));
             QCOMPARE(back.branch, observed.branch);
         }
     }
@@ -270,7 +273,8 @@ void ProfilesTest::highestPressure()
     QFETCH(double, aet);
     QFETCH(double, maxVapour);
     const Method method{profile, k == 0.0 ? std::nullopt : std::optional(k)};
-    const auto p = profiles::highestPressure(aet, maxVapour, {0.001, PressureUnit::mmHg}, {3800.0, PressureUnit::mmHg}, method);
+    const auto p = profiles::highestPressure(aet, maxVapour, {0.001, PressureUnit::mmHg}, {3800.0, PressureUnit::mmHg},
+                                             method);
     QVERIFY(p);
     const double vapour = observedFromAet(aet, {*p, PressureUnit::mmHg}, method).celsius;
     QVERIFY2(vapour <= maxVapour && vapour > maxVapour - 1e-9, qPrintable(QString::number(vapour, 'g', 17)));

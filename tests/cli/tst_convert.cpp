@@ -346,7 +346,8 @@ void ConvertTest::errors_data()
                                 << "aet: a command is needed: to-aet, from-aet, plan, reduce (see 'aet --help')" << 2;
     QTest::newRow("unknown command")
         << args("to-celsius 150 10") << QByteArray()
-        << "aet: unknown command \"to-celsius\"; the commands are to-aet, from-aet, plan, reduce (see 'aet --help')" << 2;
+        << "aet: unknown command \"to-celsius\"; the commands are to-aet, from-aet, plan, reduce (see 'aet --help')"
+        << 2;
     // Options are checked before any input is read.
     QTest::newRow("bad option, batch") << args("to-aet --temp-unit X") << QByteArray("150 10\n")
                                        << "aet: unknown temperature unit \"X\" (known: C, F, K, R)" << 2;
@@ -465,10 +466,11 @@ void ConvertTest::longBatch()
 
     const QString out = QString::fromUtf8(aet.readAllStandardOutput());
     QVERIFY(out == shortRun.out.repeated(badAfter >= 0 ? badAfter : patterns)); // no QCOMPARE: megabytes
-    QCOMPARE(QString::fromUtf8(aet.readAllStandardError()),
-             badAfter >= 0 ? QStringLiteral("aet: line %1, column 9: \"10x\" is not a number\n")
-                                 .arg(badAfter * linesPerPattern + 1)
-                           : QString());
+    QCOMPARE(
+        QString::fromUtf8(aet.readAllStandardError()),
+        badAfter >= 0
+            ? QStringLiteral("aet: line %1, column 9: \"10x\" is not a number\n").arg(badAfter * linesPerPattern + 1)
+            : QString());
     QCOMPARE(aet.exitCode(), badAfter >= 0 ? 1 : 0);
 }
 

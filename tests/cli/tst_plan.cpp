@@ -28,9 +28,11 @@ void PlanTest::tableMatchesFromAet_data()
     QTest::addColumn<QStringList>("cuts");
     QTest::addColumn<QStringList>("pressures");
     QTest::addColumn<QString>("header");
-    const QStringList standardCuts = QStringLiteral("65,100,150,175,200,250,300,343,370,400,450,500,538,565").split(u',');
-    const QStringList standardPressures{QStringLiteral("760mmHg"), QStringLiteral("100mmHg"), QStringLiteral("10mmHg"),
-                                        QStringLiteral("2mmHg"), QStringLiteral("0.5mmHg"), QStringLiteral("0.1mmHg")};
+    const QStringList standardCuts =
+        QStringLiteral("65,100,150,175,200,250,300,343,370,400,450,500,538,565").split(u',');
+    const QStringList standardPressures{QStringLiteral("760mmHg"), QStringLiteral("100mmHg"),
+                                        QStringLiteral("10mmHg"),  QStringLiteral("2mmHg"),
+                                        QStringLiteral("0.5mmHg"), QStringLiteral("0.1mmHg")};
     QTest::newRow("defaults") << QStringList() << standardCuts << standardPressures
                               << QStringLiteral("AET °C  760 mmHg  100 mmHg  10 mmHg  2 mmHg  0.5 mmHg  0.1 mmHg");
     QTest::newRow("the issue's example")
@@ -56,8 +58,8 @@ void PlanTest::tableMatchesFromAet()
     QCOMPARE(lines.size(), cuts.size() + 1);
     QCOMPARE(lines[0], header);
     const QStringList profile = arguments.contains(QStringLiteral("astm"))
-                                  ? QStringList{QStringLiteral("--profile"), QStringLiteral("astm")}
-                                  : QStringList();
+        ? QStringList{QStringLiteral("--profile"), QStringLiteral("astm")}
+        : QStringList();
     for (qsizetype row = 0; row < cuts.size(); ++row) {
         const QStringList cells = lines[row + 1].split(u' ', Qt::SkipEmptyParts);
         QCOMPARE(cells.size(), pressures.size() + 1);
@@ -75,8 +77,9 @@ void PlanTest::maxVapourRoundTrips_data()
     QTest::addColumn<QStringList>("units");
     QTest::addColumn<double>("top"); // 760 mmHg in the first pressure's unit
     QTest::newRow("300 °C") << QStringLiteral("300") << QStringList() << QStringList() << 760.0;
-    QTest::newRow("250 °C, api, K 12.5") << QStringLiteral("250") << QStringLiteral("--profile api --k 12.5").split(u' ')
-                                         << QStringList() << 760.0;
+    QTest::newRow("250 °C, api, K 12.5") << QStringLiteral("250")
+                                         << QStringLiteral("--profile api --k 12.5").split(u' ') << QStringList()
+                                         << 760.0;
     QTest::newRow("572 °F, kPa") << QStringLiteral("572") << QStringList()
                                  << QStringLiteral("--temp-unit F --pressures 1kPa").split(u' ') << 101.3250144354;
 }
@@ -92,8 +95,9 @@ void PlanTest::maxVapourRoundTrips()
     QFETCH(QStringList, method);
     QFETCH(QStringList, units);
     QFETCH(double, top);
-    const AetRun plan = runAet(QStringList{QStringLiteral("plan"), QStringLiteral("--json"),
-                                           QStringLiteral("--max-vapour"), limit} + method + units);
+    const AetRun plan = runAet(
+        QStringList{QStringLiteral("plan"), QStringLiteral("--json"), QStringLiteral("--max-vapour"), limit} + method
+        + units);
     QCOMPARE(plan.status, 0);
     const QJsonObject json = QJsonDocument::fromJson(plan.out.toUtf8()).object();
     const QString pressureUnit = json[QStringLiteral("max_pressure_unit")].toString();
@@ -105,8 +109,9 @@ void PlanTest::maxVapourRoundTrips()
             continue;
         const QString aet = QString::number(cut[QStringLiteral("aet")].toDouble(), 'f', 9) + unit;
         const auto vapourAt = [&](double p) {
-            const AetRun back = runAet(QStringList{QStringLiteral("from-aet"), aet, QString::number(p, 'g', 17)
-                                                       + pressureUnit, QStringLiteral("--json")} + method);
+            const AetRun back = runAet(QStringList{QStringLiteral("from-aet"), aet,
+                                                   QString::number(p, 'g', 17) + pressureUnit, QStringLiteral("--json")}
+                                       + method);
             return QJsonDocument::fromJson(back.out.toUtf8())[QStringLiteral("value")].toDouble();
         };
         const double p = pressure.toDouble();
@@ -131,7 +136,8 @@ void PlanTest::noPressureWillDo()
 
 void PlanTest::machineForms()
 {
-    const AetRun csv = runAet(QStringLiteral("plan --cuts 400,500 --pressures 10,2 --max-vapour 250 --csv").split(u' '));
+    const AetRun csv = runAet(
+        QStringLiteral("plan --cuts 400,500 --pressures 10,2 --max-vapour 250 --csv").split(u' '));
     QCOMPARE(csv.status, 0);
     const QStringList lines = csv.out.split(u'\n', Qt::SkipEmptyParts);
     QCOMPARE(lines.size(), 3);
@@ -156,8 +162,7 @@ void PlanTest::errors_data()
     QTest::newRow("cut out of range") << "plan --cuts 900" << 1
                                       << "aet: 900 °C is out of range: temperatures go from 0 to 800 °C\n";
     QTest::newRow("unknown pressure unit") << "plan --pressures 10,20psf" << 2 << "aet: \"20psf\" is not a number\n";
-    QTest::newRow("csv and json") << "plan --csv --json" << 2
-                                  << "aet: --csv excludes --json (see 'aet plan --help')\n";
+    QTest::newRow("csv and json") << "plan --csv --json" << 2 << "aet: --csv excludes --json (see 'aet plan --help')\n";
 }
 
 void PlanTest::errors()

@@ -74,9 +74,9 @@ void ReduceTest::csvForms_data()
     // empty fields, a comment column with a comma and a line end inside.
     QTest::newRow("spreadsheet") << data("spreadsheet.csv") << QStringList() << celsiusTorr
                                  << QStringLiteral("AET [°C]") << QString();
-    QTest::newRow("units in the header")
-        << data("units.csv") << QStringList() << QStringLiteral("302F 1.333kPa,392F 1.333kPa,356F 0.2666kPa").split(u',')
-        << QStringLiteral("AET [°F]") << QStringLiteral("volume");
+    QTest::newRow("units in the header") << data("units.csv") << QStringList()
+                                         << QStringLiteral("302F 1.333kPa,392F 1.333kPa,356F 0.2666kPa").split(u',')
+                                         << QStringLiteral("AET [°F]") << QStringLiteral("volume");
     QTest::newRow("columns, units and charge as options")
         << data("options.csv")
         << QStringLiteral("--temp-col 1 --pressure-col b --yield-col 3 --charge 500mL --temp-unit F --pressure-unit "
@@ -107,9 +107,9 @@ void ReduceTest::csvForms()
             aets << match.captured(1);
     }
     QCOMPARE(aets.size(), readings.size());
-    const QStringList to = arguments.contains(QStringLiteral("--to")) ? QStringList{QStringLiteral("--to"),
-                                                                                     QStringLiteral("K")}
-                                                                      : QStringList();
+    const QStringList to = arguments.contains(QStringLiteral("--to"))
+        ? QStringList{QStringLiteral("--to"), QStringLiteral("K")}
+        : QStringList();
     for (qsizetype i = 0; i < readings.size(); ++i) {
         const AetRun one = runAet(QStringList{QStringLiteral("to-aet")} + readings[i].split(u' ') + to);
         QCOMPARE(aets[i], one.out.section(u' ', 0, 0));
@@ -136,8 +136,8 @@ void ReduceTest::csvForms()
 // The temperatures have six decimals, so the AETs hold to about 1e-5 K.
 void ReduceTest::handWorkedYields()
 {
-    const QJsonObject json = summary({data("handworked.csv"), QStringLiteral("--cuts"),
-                                      QStringLiteral("150,250,343,390,450")});
+    const QJsonObject json = summary(
+        {data("handworked.csv"), QStringLiteral("--cuts"), QStringLiteral("150,250,343,390,450")});
     const double points[] = {150, 200, 200, 700.0 / 3, 800.0 / 3, 300, 350, 400};
     const QJsonArray gotPoints = json[QStringLiteral("points")].toArray();
     QCOMPARE(gotPoints.size(), std::ssize(points));
@@ -159,8 +159,9 @@ void ReduceTest::handWorkedYields()
     QCOMPARE(json[QStringLiteral("falling_readings")].toInt(), 1);
 
     const AetRun run = runAet({QStringLiteral("reduce"), data("handworked.csv")});
-    QCOMPARE(run.err, QStringLiteral("aet: warning: " TEST_DATA "/handworked.csv: line 4: AET 180.0 °C falls below "
-                                     "the 200.0 °C reached before; the curve keeps the running maximum\n"));
+    QCOMPARE(run.err,
+             QStringLiteral("aet: warning: " TEST_DATA "/handworked.csv: line 4: AET 180.0 °C falls below "
+                            "the 200.0 °C reached before; the curve keeps the running maximum\n"));
     QVERIFY(run.out.contains(QStringLiteral("\n113.243378,100,15,180.0\n"))); // kept in the column as it is
 }
 
@@ -206,8 +207,8 @@ void ReduceTest::errors_data()
     QTest::addColumn<QString>("message"); // %1: the log's path
     const QByteArray header = "temp,press,yield\n";
     const QStringList none;
-    QTest::newRow("not a number") << header + "150,10,0\n15o,10,5\n" << none << 1
-                                  << "%1: line 3, column 1: \"15o\" is not a number";
+    QTest::newRow("not a number") << header + "150,10,0\n15o,10,5\n"
+                                  << none << 1 << "%1: line 3, column 1: \"15o\" is not a number";
     QTest::newRow("empty field") << header + "150,,0\n" << none << 1 << "%1: line 2, column 2: no value";
     QTest::newRow("line after a quoted line end")
         << QByteArray("temp,press,yield,note\n150,10,0,\"a\r\nb\"\n160,x,1,\n") << none << 1
@@ -218,28 +219,32 @@ void ReduceTest::errors_data()
     QTest::newRow("unknown unit in the header")
         << QByteArray("temp [degC],press,yield\n") << none << 1
         << "%1: line 1, column 1: unknown temperature unit \"degC\" (known: C, F, K, R)";
-    QTest::newRow("temperature out of range") << header + "900,10,0\n" << none << 1
+    QTest::newRow("temperature out of range") << header + "900,10,0\n"
+                                              << none << 1
                                               << "%1: line 2, column 1: 900 °C is out of range: temperatures go "
                                                  "from 0 to 800 °C";
-    QTest::newRow("pressure out of range") << header + "150,0.0001,0\n" << none << 1
+    QTest::newRow("pressure out of range") << header + "150,0.0001,0\n"
+                                           << none << 1
                                            << "%1: line 2, column 2: 0.0001 Torr is out of range: pressures go "
                                               "from 0.001 to 3800 Torr";
-    QTest::newRow("yield falls") << header + "150,10,5\n160,10,4.5\n" << none << 1
+    QTest::newRow("yield falls") << header + "150,10,5\n160,10,4.5\n"
+                                 << none << 1
                                  << "%1: line 3, column 3: the cumulative distillate falls from 5 % to 4.5 %";
-    QTest::newRow("yield above 100 %") << header + "150,10,101\n" << none << 1
+    QTest::newRow("yield above 100 %") << header + "150,10,101\n"
+                                       << none << 1
                                        << "%1: line 2, column 3: 101.0 % is out of range: yields go from 0 to 100 %";
-    QTest::newRow("no closing quote") << header + "150,10,\"0\n" << none << 1
-                                      << "%1: line 2, column 3: a quoted field has no closing quote";
-    QTest::newRow("text after a quote") << header + "\"150\"x,10,0\n" << none << 1
-                                        << "%1: line 2, column 1: text after the closing quote of a field";
+    QTest::newRow("no closing quote") << header + "150,10,\"0\n"
+                                      << none << 1 << "%1: line 2, column 3: a quoted field has no closing quote";
+    QTest::newRow("text after a quote") << header + "\"150\"x,10,0\n"
+                                        << none << 1 << "%1: line 2, column 1: text after the closing quote of a field";
     QTest::newRow("empty file") << QByteArray("") << none << 1 << "%1: no header row: the file is empty";
     QTest::newRow("amounts without a charge")
         << QByteArray("temp,press,distillate [g]\n") << none << 1
         << "%1: line 1, column 3: the distillate is in g: give the charge with --charge (for example --charge 500g)";
     QTest::newRow("amount above the charge")
-        << QByteArray("temp,press,distillate [g]\n150,10,600\n") << QStringList{QStringLiteral("--charge"),
-                                                                               QStringLiteral("0.5kg")}
-        << 1 << "%1: line 2, column 3: 600 g is out of range: amounts go from 0 to the charge";
+        << QByteArray("temp,press,distillate [g]\n150,10,600\n")
+        << QStringList{QStringLiteral("--charge"), QStringLiteral("0.5kg")} << 1
+        << "%1: line 2, column 3: 600 g is out of range: amounts go from 0 to the charge";
     QTest::newRow("no such file") << QByteArray() << none << 1 << "%1: cannot be read: No such file or directory";
     QTest::newRow("column number beyond the header")
         << header << QStringList{QStringLiteral("--temp-col"), QStringLiteral("9")} << 2
@@ -292,8 +297,9 @@ void ReduceTest::failedRunKeepsOutputs()
     QCOMPARE(contents(path("out.csv")), QByteArray("precious\n"));
     QCOMPARE(contents(path("tbp.svg")), QByteArray("<svg/>\n"));
     const QStringList everything = QDir(folder.path()).entryList(QDir::Files | QDir::Hidden);
-    QCOMPARE(everything, QStringList({QStringLiteral("bad.csv"), QStringLiteral("good.csv"), QStringLiteral("out.csv"),
-                                      QStringLiteral("tbp.svg")}));
+    QCOMPARE(everything,
+             QStringList({QStringLiteral("bad.csv"), QStringLiteral("good.csv"), QStringLiteral("out.csv"),
+                          QStringLiteral("tbp.svg")}));
 
     const AetRun good = runAet(QStringList{QStringLiteral("reduce"), path("good.csv")} + outputs);
     QCOMPARE(good.status, 0);
@@ -328,7 +334,7 @@ int pixelsOf(const QImage &image, QRgb colour)
         for (int x = 0; x < image.width(); ++x) {
             const QRgb p = image.pixel(x, y);
             count += qAbs(qRed(p) - qRed(colour)) + qAbs(qGreen(p) - qGreen(colour)) + qAbs(qBlue(p) - qBlue(colour))
-                   < 12;
+                < 12;
         }
     }
     return count;
@@ -340,7 +346,8 @@ void ReduceTest::plots()
 {
     QFETCH(QString, name);
     const QString plot = dir_.filePath(name);
-    const AetRun run = runAet({QStringLiteral("reduce"), QStringLiteral(TEST_DATA "/../../../docs/examples/crude-run.csv"),
+    const AetRun run = runAet({QStringLiteral("reduce"),
+                               QStringLiteral(TEST_DATA "/../../../docs/examples/crude-run.csv"),
                                QStringLiteral("--summary-only"), QStringLiteral("--plot"), plot});
     QCOMPARE(run.status, 0);
     const QByteArray bytes = contents(plot);

@@ -169,8 +169,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     constexpr std::size_t splitFrom = 128;
     static Worker worker;
     try {
-        batch::convertLines(lines, conversion, units::TemperatureUnit::celsius, units::PressureUnit::torr, out,
-                            worker, splitFrom);
+        batch::convertLines(lines, conversion, units::TemperatureUnit::celsius, units::PressureUnit::torr, out, worker,
+                            splitFrom);
         out.flush();
     } catch (const Failure &failure) {
         check(failure.status() == Failure::data, "a bad line is a data error");

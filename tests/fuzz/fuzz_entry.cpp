@@ -95,8 +95,8 @@ enum class Box { temperature, pressure };
 template <class Char>
 std::optional<double> enter(std::basic_string_view<Char> typed, Box box, bool firstUnit)
 {
-    const entryrules::Range &range =
-        box == Box::temperature ? entryrules::temperatureRange(firstUnit) : entryrules::pressureRange(firstUnit);
+    const entryrules::Range &range = box == Box::temperature ? entryrules::temperatureRange(firstUnit)
+                                                             : entryrules::pressureRange(firstUnit);
     const std::optional<double> value = entryrules::readEntry(typed, range);
     const std::optional<std::string> expected = committedText(typed);
     check(value.has_value() == expected.has_value(), "committed exactly when numeric and fitting the buffer");

@@ -22,7 +22,7 @@ public:
     // A window that the test shows itself.
     struct NotShown {
     };
-    explicit FormProbe(NotShown) {}
+    explicit FormProbe(NotShown) { }
 
     template <class Control = QWidget>
     Control *control(const char *name)

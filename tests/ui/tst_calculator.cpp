@@ -197,8 +197,8 @@ void CalculatorTest::entries_data()
     QTest::newRow("decimal comma") << temp << QStringLiteral("21,5") << false << QStringLiteral("21,5");
     QTest::newRow("exponent") << pressure << QStringLiteral("1e3") << false << QStringLiteral("1e3");
     QTest::newRow("letters") << aet << QStringLiteral(" abc ") << false << QStringLiteral("abc");
-    QTest::newRow("longest number that fits") << temp << QStringLiteral("150.") + QString(59, u'0') << true
-                                              << QStringLiteral("  150.0");
+    QTest::newRow("longest number that fits")
+        << temp << QStringLiteral("150.") + QString(59, u'0') << true << QStringLiteral("  150.0");
     QTest::newRow("one digit too long") << temp << QStringLiteral("150.") + QString(60, u'0') << false
                                         << QStringLiteral("150.") + QString(60, u'0');
 }
@@ -354,7 +354,7 @@ void CalculatorTest::shiftTabMovesBack()
     QCOMPARE(w->tempEdit()->text(), QStringLiteral("  243.8"));
     QTest::keyClick(w->aetMemo(), Qt::Key_Backtab, Qt::ShiftModifier);
     QVERIFY(w->pressureEdit()->hasFocus());
-    QVERIFY(!w->aetValid()); // the Shift press itself is a key in the memo
+    QVERIFY(!w->aetValid());                        // the Shift press itself is a key in the memo
     QCOMPARE(w->pressureEdit()->text(), QString()); // entered: emptied
     QTest::keyClick(w->pressureEdit(), Qt::Key_Backtab, Qt::ShiftModifier);
     QVERIFY(w->tempEdit()->hasFocus());

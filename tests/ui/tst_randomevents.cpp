@@ -24,14 +24,17 @@ struct Key {
     Qt::KeyboardModifiers modifiers;
 };
 const Key specialKeys[] = {
-    {"Enter", Qt::Key_Return, {}},   {"Esc", Qt::Key_Escape, {}},
-    {"Backspace", Qt::Key_Backspace, {}}, {"Tab", Qt::Key_Tab, {}},
-    {"Shift+Tab", Qt::Key_Backtab, Qt::ShiftModifier}, {"Alt", Qt::Key_Alt, Qt::AltModifier},
+    {"Enter", Qt::Key_Return, {}},
+    {"Esc", Qt::Key_Escape, {}},
+    {"Backspace", Qt::Key_Backspace, {}},
+    {"Tab", Qt::Key_Tab, {}},
+    {"Shift+Tab", Qt::Key_Backtab, Qt::ShiftModifier},
+    {"Alt", Qt::Key_Alt, Qt::AltModifier},
     {"Left", Qt::Key_Left, {}},
 };
 
-const char *const clickable[] = {"TempEdit", "PressureEdit", "AET_Memo", "TempUnitsLabel", "PressureUnitsLabel",
-                                 "AET_UnitsLabel", "OkButton"};
+const char *const clickable[] = {"TempEdit",           "PressureEdit",   "AET_Memo", "TempUnitsLabel",
+                                 "PressureUnitsLabel", "AET_UnitsLabel", "OkButton"};
 const char *const menuItems[] = {"Instructions1", "About1"};
 const char *const rightHandArea[] = {"Image1", "Image2", "Image3", "InstructionsMemo", "AboutMemo"};
 

@@ -104,7 +104,8 @@ void StretchedBitmapTest::enlargesSmoothly()
 {
     const QImage source = pattern(QSize(8, 6));
     const QImage result = StretchedBitmap::read(bmp(source), false, QSize(16, 4));
-    const QImage expected = averaged(source, QSize(8, 4)).scaled(16, 4, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    const QImage expected =
+        averaged(source, QSize(8, 4)).scaled(16, 4, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     QCOMPARE(result, expected);
 }
 
@@ -146,8 +147,7 @@ void StretchedBitmapTest::windowPictures()
     const QResource resource(path);
     QVERIFY(resource.isValid());
     QCOMPARE(resource.compressionAlgorithm(), QResource::ZlibCompression);
-    const QImage shown =
-        StretchedBitmap::read(QByteArrayView(resource.data(), resource.size()), true, QSize(189, 267));
+    const QImage shown = StretchedBitmap::read(QByteArrayView(resource.data(), resource.size()), true, QSize(189, 267));
     QCOMPARE(shown.size(), QSize(189, 267));
     QCOMPARE(shown.pixel(0, 0), shown.pixel(188, 0)); // the drawings' plain background
 

@@ -99,8 +99,8 @@ void WindowTest::init()
     // The handlers are connected in code, which the compiler checks; what is
     // left to fail at run time (a control missing from the description, and
     // so a null sender) Qt reports only as a warning.
-    QTest::failOnWarning(QRegularExpression(QStringLiteral("connect|signal|slot"),
-                                            QRegularExpression::CaseInsensitiveOption));
+    QTest::failOnWarning(
+        QRegularExpression(QStringLiteral("connect|signal|slot"), QRegularExpression::CaseInsensitiveOption));
     w = new FormProbe;
 }
 
@@ -188,8 +188,7 @@ void WindowTest::accessibleNames()
     QCOMPARE(QAccessible::queryAccessibleInterface(w->aetMemo())->text(QAccessible::Name),
              QStringLiteral("Atmospheric Equivalent Temperature"));
     QTest::mouseClick(w->pressureUnits(), Qt::LeftButton);
-    QCOMPARE(QAccessible::queryAccessibleInterface(w->pressureUnits())->text(QAccessible::Name),
-             QStringLiteral("kPa"));
+    QCOMPARE(QAccessible::queryAccessibleInterface(w->pressureUnits())->text(QAccessible::Name), QStringLiteral("kPa"));
 }
 
 void WindowTest::accessibleDescriptionsFollowTheUnits()
@@ -315,8 +314,8 @@ void WindowTest::tabOrder_data()
 
     const QStringList boxes{QStringLiteral("TempEdit"), QStringLiteral("PressureEdit"), QStringLiteral("AET_Memo"),
                             QStringLiteral("Memo1")};
-    QTest::newRow("instructions") << QStringLiteral("Instructions1")
-                                  << boxes + QStringList{QStringLiteral("InstructionsMemo"), QStringLiteral("OkButton")};
+    QTest::newRow("instructions") << QStringLiteral(
+        "Instructions1") << boxes + QStringList{QStringLiteral("InstructionsMemo"), QStringLiteral("OkButton")};
     QTest::newRow("about") << QStringLiteral("About1")
                            << boxes + QStringList{QStringLiteral("OkButton"), QStringLiteral("AboutMemo")};
     QTest::newRow("pictures") << QString() << boxes;
@@ -381,8 +380,9 @@ void WindowTest::pictureRotation()
         tick();
         seen << shownOnTheRight();
     }
-    QCOMPARE(seen, (QStringList{QStringLiteral("Image3"), QStringLiteral("Image2"), QStringLiteral("Image1"),
-                                QStringLiteral("Image3"), QStringLiteral("Image2")}));
+    QCOMPARE(seen,
+             (QStringList{QStringLiteral("Image3"), QStringLiteral("Image2"), QStringLiteral("Image1"),
+                          QStringLiteral("Image3"), QStringLiteral("Image2")}));
 }
 
 void WindowTest::ticksWhilePanelIsOpen()
