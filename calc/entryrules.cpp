@@ -1,6 +1,7 @@
 #include "entryrules.h"
 
 #include "correlation.h"
+#include "units.h"
 
 #include <algorithm>
 #include <bit>
@@ -137,14 +138,15 @@ const char *pressureCaption(bool inTorr)
     return inTorr ? "Torr" : "kPa";
 }
 
+// The symbols of every unit live with the units; these are two of them.
 std::string_view temperatureCaptionUtf8(bool inCelsius)
 {
-    return inCelsius ? "\u00B0C" : "\u00B0F";
+    return units::symbol(inCelsius ? units::TemperatureUnit::celsius : units::TemperatureUnit::fahrenheit);
 }
 
 std::string_view pressureCaptionUtf8(bool inTorr)
 {
-    return pressureCaption(inTorr);
+    return units::symbol(inTorr ? units::PressureUnit::torr : units::PressureUnit::kPa);
 }
 
 namespace {

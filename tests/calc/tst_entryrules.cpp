@@ -211,9 +211,11 @@ void EntryRulesTest::conversions()
                         "F"));
     QCOMPARE(QByteArray(pressureCaption(true)), QByteArray("Torr"));
     QCOMPARE(QByteArray(pressureCaption(false)), QByteArray("kPa"));
-    QCOMPARE(temperatureCaptionUtf8(true), std::string_view("\u00b0C"));
-    QCOMPARE(temperatureCaptionUtf8(false), std::string_view("\u00b0F"));
-    QCOMPARE(pressureCaptionUtf8(false), std::string_view("kPa"));
+    // The captions other front ends print are the window's, in UTF-8.
+    for (const bool first : {true, false}) {
+        QCOMPARE(temperatureCaptionUtf8(first), QString::fromLatin1(temperatureCaption(first)).toStdString());
+        QCOMPARE(pressureCaptionUtf8(first), QString::fromLatin1(pressureCaption(first)).toStdString());
+    }
 }
 
 void EntryRulesTest::formats_data()
