@@ -1,5 +1,6 @@
 #include "runlog.h"
 
+#include "entryrules.h"
 #include "failure.h"
 #include "quantity.h"
 
@@ -199,6 +200,10 @@ double Reader::number(const Column &column) const
     const std::string_view given = text;
     if (text.front() == '+')
         text.remove_prefix(1);
+    // Plain decimals, what logs hold, in the entry rules' one pass; anything
+    // else (an exponent, "inf") through std::from_chars and its checks.
+    if (const std::optional<double> plain = entryrules::numberValue(text))
+        return *plain;
     double value = 0.0;
     const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
     if (ec != std::errc() || end != text.data() + text.size() || !std::isfinite(value))
