@@ -30,16 +30,29 @@ constexpr double onePlaceFromPressure = 1.0;
 
 constexpr int fieldWidth = 6;
 
-} // namespace
-
-namespace {
-
 // Every integer of up to 15 digits and every power of ten up to 10^15 is an
 // exact double, so their quotient, rounded once by the division, is the
 // correctly rounded value that std::from_chars also gives.
 constexpr int mostExactDigits = 15;
-constexpr double exactPowersOfTen[mostExactDigits + 1] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
-                                                          1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+// Whole numbers, and exact as doubles too (every power of ten to 10^22 is).
+constexpr std::uint64_t powersOfTen[] = {1ULL,
+                                         10ULL,
+                                         100ULL,
+                                         1000ULL,
+                                         10000ULL,
+                                         100000ULL,
+                                         1000000ULL,
+                                         10000000ULL,
+                                         100000000ULL,
+                                         1000000000ULL,
+                                         10000000000ULL,
+                                         100000000000ULL,
+                                         1000000000000ULL,
+                                         10000000000000ULL,
+                                         100000000000000ULL,
+                                         1000000000000000ULL,
+                                         10000000000000000ULL,
+                                         100000000000000000ULL};
 
 // A run of digits, read by std::from_chars as a whole number (which stops at
 // anything else, a sign included), and how many digits it had.
@@ -81,9 +94,10 @@ std::optional<double> numberValue(std::string_view text)
         return std::nullopt;
     if (whole.count + fraction.count > mostExactDigits)
         return fromChars(text);
-    const double scale = exactPowersOfTen[fraction.count];
-    const double digits = static_cast<double>(whole.value * static_cast<std::uint64_t>(scale) + fraction.value);
-    return minus ? -(digits / scale) : digits / scale;
+    const std::uint64_t scale = powersOfTen[fraction.count];
+    const double digits = static_cast<double>(whole.value * scale + fraction.value);
+    const double value = digits / static_cast<double>(scale);
+    return minus ? -value : value;
 }
 
 bool isNumeric(std::string_view text)
@@ -152,25 +166,6 @@ std::string_view pressureCaptionUtf8(bool inTorr)
 namespace {
 
 __extension__ typedef unsigned __int128 Wide;
-
-constexpr std::uint64_t powersOfTen[] = {1ULL,
-                                         10ULL,
-                                         100ULL,
-                                         1000ULL,
-                                         10000ULL,
-                                         100000ULL,
-                                         1000000ULL,
-                                         10000000ULL,
-                                         100000000ULL,
-                                         1000000000ULL,
-                                         10000000000ULL,
-                                         100000000000ULL,
-                                         1000000000000ULL,
-                                         10000000000000ULL,
-                                         100000000000000ULL,
-                                         1000000000000000ULL,
-                                         10000000000000000ULL,
-                                         100000000000000000ULL};
 
 // scaled / 2^shift, for a shift of 1 or more, rounded half to even.
 template <class Int>

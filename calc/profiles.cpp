@@ -59,14 +59,6 @@ bool windowForm(Profile profile, Branch branch)
     return profile == Profile::window && branch != Branch::high;
 }
 
-double observedFromUncorrected(double aetCelsius, double mmHg, Profile profile, Branch branch)
-{
-    if (windowForm(profile, branch))
-        return correlation::actualFromAet(aetCelsius, mmHg);
-    const double offset = kelvinOffset(profile);
-    return correlation::absoluteFromAet(correlation::factor(mmHg, terms(branch)), aetCelsius + offset) - offset;
-}
-
 // The share of the correction at a boiling point: none up to 200 °F, all of
 // it from 400 °F, in proportion between.
 double correctionShare(double boilingF)
@@ -209,16 +201,19 @@ Result aetFromObserved(double observedCelsius, units::Pressure pressure, const M
     return AtPressure(pressure, method).aetFromObserved(observedCelsius);
 }
 
+Result AtPressure::observedFromAet(double aetCelsius) const
+{
+    double aet = aetCelsius;
+    if (method_.watsonK) {
+        const double correctedF = units::fromCelsius(aetCelsius, TemperatureUnit::fahrenheit);
+        aet = units::toCelsius({uncorrectedForK(correctedF, mmHg_, *method_.watsonK), TemperatureUnit::fahrenheit});
+    }
+    return {correlation::absoluteFromAet(factor_, aet + offset_) - offset_, branch_};
+}
+
 Result observedFromAet(double aetCelsius, units::Pressure pressure, const Method &method)
 {
-    const double mmHg = correlationPressure(pressure, method.profile);
-    const Branch b = branch(mmHg, method.profile);
-    double aet = aetCelsius;
-    if (method.watsonK) {
-        const double correctedF = units::fromCelsius(aetCelsius, TemperatureUnit::fahrenheit);
-        aet = units::toCelsius({uncorrectedForK(correctedF, mmHg, *method.watsonK), TemperatureUnit::fahrenheit});
-    }
-    return {observedFromUncorrected(aet, mmHg, method.profile, b), b};
+    return AtPressure(pressure, method).observedFromAet(aetCelsius);
 }
 
 // The observed temperature rises with the pressure within a branch but

@@ -46,14 +46,16 @@ struct Result {
 Result aetFromObserved(double observedCelsius, units::Pressure pressure, const Method &method);
 Result observedFromAet(double aetCelsius, units::Pressure pressure, const Method &method);
 
-// The forward direction at one pressure for many temperatures, as a run
-// log asks: what depends on the pressure alone is worked out once.
-// aetFromObserved(t, p, m) is AtPressure(p, m).aetFromObserved(t).
+// Both directions at one pressure for many temperatures, as a run log asks:
+// what depends on the pressure alone is worked out once.
+// aetFromObserved(t, p, m) is AtPressure(p, m).aetFromObserved(t), and
+// likewise observedFromAet.
 class AtPressure
 {
 public:
     AtPressure(units::Pressure pressure, const Method &method);
     Result aetFromObserved(double observedCelsius) const;
+    Result observedFromAet(double aetCelsius) const;
 
 private:
     Method method_;
