@@ -76,14 +76,6 @@ std::string shortest(double value, std::string_view symbol)
                   value + " is out of range: " + std::string(what) + " go from " + lowest + " to " + highest);
 }
 
-// A limit converted into another unit, to nine significant digits.
-std::string limitText(double value)
-{
-    char digits[32];
-    const auto [end, ec] = std::to_chars(digits, digits + sizeof digits, value, std::chars_format::general, 9);
-    return std::string(digits, ec == std::errc() ? end : digits);
-}
-
 } // namespace
 
 std::string unknownTemperatureUnit(std::string_view name)
@@ -134,22 +126,20 @@ units::Pressure readPressure(std::string_view text, PressureUnit fallback, Failu
 // together for a value that is refused.
 void checkTemperature(units::Temperature temperature)
 {
-    const double celsius = units::toCelsius(temperature);
-    if (celsius >= lowestCelsius && celsius <= highestCelsius)
+    if (inRange(temperature))
         return;
-    const auto inUnit = [&](double c) { return limitText(units::fromCelsius(c, temperature.unit)); };
+    const auto inUnit = [&](double c) { return significant(units::fromCelsius(c, temperature.unit), 9); };
     refuseRange("temperatures", shortest(temperature.value, units::symbol(temperature.unit)), inUnit(lowestCelsius),
                 inUnit(highestCelsius) + " " + std::string(units::symbol(temperature.unit)));
 }
 
 void checkPressure(units::Pressure pressure)
 {
-    static const double lowest = units::toPascal(lowestPressure);
-    static const double highest = units::toPascal(highestPressure);
-    const double pascal = units::toPascal(pressure);
-    if (pascal >= lowest && pascal <= highest)
+    if (inRange(pressure))
         return;
-    const auto inUnit = [&](double pa) { return limitText(units::fromPascal(pa, pressure.unit)); };
+    const double lowest = units::toPascal(lowestPressure);
+    const double highest = units::toPascal(highestPressure);
+    const auto inUnit = [&](double pa) { return significant(units::fromPascal(pa, pressure.unit), 9); };
     refuseRange("pressures", shortest(pressure.value, units::symbol(pressure.unit)), inUnit(lowest),
                 inUnit(highest) + " " + std::string(units::symbol(pressure.unit)));
 }
@@ -162,14 +152,17 @@ bool inRange(units::Temperature temperature)
 
 bool inRange(units::Pressure pressure)
 {
+    static const double lowest = units::toPascal(lowestPressure);
+    static const double highest = units::toPascal(highestPressure);
     const double pascal = units::toPascal(pressure);
-    return pascal >= units::toPascal(lowestPressure) && pascal <= units::toPascal(highestPressure);
+    return pascal >= lowest && pascal <= highest;
 }
 
 std::string fixed(double value, int decimals)
 {
-    char digits[400]; // any double in fixed notation
-    return std::string(digits, entryrules::writeFixed(digits, digits + sizeof digits, value, decimals));
+    std::string text;
+    appendFixed(text, value, decimals);
+    return text;
 }
 
 void appendFixed(std::string &out, double value, int decimals)
