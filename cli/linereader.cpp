@@ -7,6 +7,7 @@
 #include <cstring>
 #include <string>
 #include <unistd.h>
+#include <utility>
 
 LineReader::LineReader(Source source, BeforeReading beforeReading, std::size_t capacity)
     : source_(std::move(source)),
@@ -28,10 +29,7 @@ std::optional<std::string_view> LineReader::nextLines()
             return std::nullopt;
         std::string_view lines = atEnd_ ? unread : unread.substr(0, lastBreak + 1);
         begin_ += lines.size();
-        firstLineNumber_ = linesReturned_ + 1;
-        linesReturned_ += static_cast<std::size_t>(std::count(lines.begin(), lines.end(), '\n'))
-            + (lines.back() != '\n' ? 1 : 0);
-        if (firstLineNumber_ == 1 && lines.starts_with("\xEF\xBB\xBF"))
+        if (std::exchange(atStart_, false) && lines.starts_with("\xEF\xBB\xBF"))
             lines.remove_prefix(3);
         return lines;
     }
@@ -45,9 +43,7 @@ void LineReader::fill()
     begin_ = 0;
     if (end_ == capacity_) {
         const std::string_view line(buffer_.get(), end_);
-        throw Failure(Failure::data,
-                      "line " + std::to_string(linesReturned_ + 1) + ", column "
-                          + std::to_string(columnOf(line, line.size())) + ": the line is too long ("
+        throw LineTooLong("column " + std::to_string(columnOf(line, line.size())) + ": the line is too long ("
                           + std::to_string(capacity_) + " bytes or more); is this a text file with one pair a line?");
     }
     beforeReading_();

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "failure.h"
+
 #include <cstddef>
 #include <functional>
 #include <memory>
@@ -27,10 +29,8 @@ public:
     // none), and without a byte order mark on the first line; reads when
     // there is none, and returns nothing after the last. Lines come in
     // stretches so that they can be split between threads. A line that fills
-    // the buffer is a Failure (data).
+    // the buffer is a LineTooLong.
     std::optional<std::string_view> nextLines();
-    // The number of the first line nextLines() returned last, from 1.
-    std::size_t firstLineNumber() const { return firstLineNumber_; }
 
 private:
     void fill();
@@ -42,8 +42,18 @@ private:
     std::size_t begin_ = 0; // of the lines not yet returned
     std::size_t end_ = 0;   // of what was read
     bool atEnd_ = false;
-    std::size_t firstLineNumber_ = 0;
-    std::size_t linesReturned_ = 0;
+    bool atStart_ = true;
+};
+
+// A line that fills the reader's buffer: "column C: the line is too long
+// (...)". The reader does not count lines, which would cost a pass over the
+// input; its caller does, and says which line it was.
+class LineTooLong : public Failure
+{
+public:
+    explicit LineTooLong(const std::string &message)
+        : Failure(Failure::data, message)
+    { }
 };
 
 // Reads file descriptor 0.

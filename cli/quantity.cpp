@@ -17,44 +17,56 @@ constexpr double highestCelsius = 800.0;
 constexpr units::Pressure lowestPressure{0.001, PressureUnit::torr};
 constexpr units::Pressure highestPressure{5.0, PressureUnit::atm};
 
-struct Split {
-    double number;
-    std::string_view unit;
-    bool glued; // no blank between the number and the unit
-};
-
 bool belongsToNumber(char c)
 {
     return (c >= '0' && c <= '9') || c == '-' || c == '.';
 }
 
-// The number is everything up to the first character that cannot belong to
-// one, read by the entry rules' grammar; the unit is the rest, blanks
-// between allowed. Runs on every value of a batch, so it takes one pass.
-Split split(std::string_view text, Failure::Status status)
+bool isBlank(char c)
 {
-    const std::string_view trimmed = entryrules::trimmed(text);
-    const std::string_view number(
-        trimmed.data(),
-        static_cast<std::size_t>(std::find_if_not(trimmed.begin(), trimmed.end(), belongsToNumber) - trimmed.begin()));
-    const std::optional<double> value = entryrules::numberValue(number);
-    if (!value)
-        throw Failure(status, quoted(text) + " is not a number");
-    const std::string_view unit = trimmed.substr(number.size());
-    const std::string_view unitName = entryrules::trimmed(unit);
-    return {*value, unitName, unit.size() == unitName.size()};
+    return static_cast<unsigned char>(c) <= ' ';
+}
+
+std::size_t wordEnd(std::string_view line, std::size_t position)
+{
+    while (position < line.size() && !isBlank(line[position]) && line[position] != ',')
+        ++position;
+    return position;
+}
+
+std::size_t numberEnd(std::string_view line, std::size_t position)
+{
+    while (position < line.size() && belongsToNumber(line[position]))
+        ++position;
+    return position;
+}
+
+// The parts of a value's text whose first numberSize characters are the
+// number; the unit is the rest, blanks between allowed.
+Parts withUnitAfter(std::string_view text, std::size_t numberSize)
+{
+    const std::string_view rest = text.substr(numberSize);
+    const std::string_view unit = entryrules::trimmed(rest);
+    return {text, text.substr(0, numberSize), unit, unit.size() == rest.size()};
+}
+
+double numberOf(const Parts &value, Failure::Status status)
+{
+    if (const std::optional<double> number = entryrules::numberValue(value.number))
+        return *number;
+    throw Failure(status, quoted(value.text) + " is not a number");
 }
 
 // A suffix that names no unit at all, written straight after the digits, is
 // more likely a mistyped digit ("15o") than a unit; one after a blank, or the
 // other kind's unit, is a unit that does not fit.
-[[noreturn]] void refuseUnit(const Split &s, std::string_view text, bool otherKind, std::string_view kind,
-                             std::string_view known, Failure::Status status)
+[[noreturn]] void refuseUnit(const Parts &value, bool otherKind, std::string_view kind, std::string_view known,
+                             Failure::Status status)
 {
-    if (s.glued && !otherKind)
-        throw Failure(status, quoted(text) + " is not a number");
+    if (value.glued && !otherKind)
+        throw Failure(status, quoted(value.text) + " is not a number");
     throw Failure(status,
-                  quoted(s.unit) + " in " + quoted(text) + " is not a " + std::string(kind)
+                  quoted(value.unit) + " in " + quoted(value.text) + " is not a " + std::string(kind)
                       + " unit (known: " + std::string(known) + ")");
 }
 
@@ -102,24 +114,47 @@ units::PressureUnit pressureUnitNamed(std::string_view name)
     throw Failure(Failure::usage, unknownPressureUnit(name));
 }
 
-units::Temperature readTemperature(std::string_view text, TemperatureUnit fallback, Failure::Status status)
+std::size_t skipBlanks(std::string_view line, std::size_t position)
 {
-    const Split s = split(text, status);
-    if (s.unit.empty())
-        return {s.number, fallback};
-    if (const auto unit = units::temperatureUnit(s.unit))
-        return {s.number, *unit};
-    refuseUnit(s, text, units::pressureUnit(s.unit).has_value(), "temperature", temperatureUnits, status);
+    while (position < line.size() && isBlank(line[position]))
+        ++position;
+    return position;
 }
 
-units::Pressure readPressure(std::string_view text, PressureUnit fallback, Failure::Status status)
+Parts parts(std::string_view text)
 {
-    const Split s = split(text, status);
-    if (s.unit.empty())
-        return {s.number, fallback};
-    if (const auto unit = units::pressureUnit(s.unit))
-        return {s.number, *unit};
-    refuseUnit(s, text, units::temperatureUnit(s.unit).has_value(), "pressure", pressureUnits, status);
+    const std::string_view value = entryrules::trimmed(text);
+    return withUnitAfter(value, numberEnd(value, 0));
+}
+
+Parts partsAt(std::string_view line, std::size_t first)
+{
+    const std::size_t number = numberEnd(line, first);
+    std::size_t end = wordEnd(line, number);
+    const std::size_t next = skipBlanks(line, end);
+    if (end > first && next < line.size() && line[next] != ',' && !belongsToNumber(line[next]))
+        end = wordEnd(line, next);
+    return withUnitAfter(line.substr(first, end - first), number - first);
+}
+
+units::Temperature readTemperature(const Parts &value, TemperatureUnit fallback, Failure::Status status)
+{
+    const double number = numberOf(value, status);
+    if (value.unit.empty())
+        return {number, fallback};
+    if (const auto unit = units::temperatureUnit(value.unit))
+        return {number, *unit};
+    refuseUnit(value, units::pressureUnit(value.unit).has_value(), "temperature", temperatureUnits, status);
+}
+
+units::Pressure readPressure(const Parts &value, PressureUnit fallback, Failure::Status status)
+{
+    const double number = numberOf(value, status);
+    if (value.unit.empty())
+        return {number, fallback};
+    if (const auto unit = units::pressureUnit(value.unit))
+        return {number, *unit};
+    refuseUnit(value, units::temperatureUnit(value.unit).has_value(), "pressure", pressureUnits, status);
 }
 
 // Both checks run on every line of a batch: the message is only put

@@ -13,10 +13,39 @@
 // alike.
 namespace quantity {
 
-units::Temperature readTemperature(std::string_view text, units::TemperatureUnit fallback,
+// A value's text taken apart: the number is everything up to the first
+// character that cannot belong to one, the unit what follows.
+struct Parts {
+    std::string_view text; // the whole value, as messages quote it
+    std::string_view number;
+    std::string_view unit; // empty when there is none
+    bool glued;            // no blank between the number and the unit
+};
+
+// A value given on its own, as an argument is: all after the number is its
+// unit.
+Parts parts(std::string_view text);
+// The value that starts at first in a line of values. Words end at a blank
+// or a comma; the unit is the rest of the number's word or, when the number
+// stands alone, the next word if that cannot start a number ("150 °C").
+Parts partsAt(std::string_view line, std::size_t first);
+// The first position from position on that holds no blank (a character of
+// code 32 or less), or the line's end.
+std::size_t skipBlanks(std::string_view line, std::size_t position);
+
+units::Temperature readTemperature(const Parts &value, units::TemperatureUnit fallback,
                                    Failure::Status status = Failure::usage);
-units::Pressure readPressure(std::string_view text, units::PressureUnit fallback,
-                             Failure::Status status = Failure::usage);
+units::Pressure readPressure(const Parts &value, units::PressureUnit fallback, Failure::Status status = Failure::usage);
+inline units::Temperature readTemperature(std::string_view text, units::TemperatureUnit fallback,
+                                          Failure::Status status = Failure::usage)
+{
+    return readTemperature(parts(text), fallback, status);
+}
+inline units::Pressure readPressure(std::string_view text, units::PressureUnit fallback,
+                                    Failure::Status status = Failure::usage)
+{
+    return readPressure(parts(text), fallback, status);
+}
 
 // A unit given alone, as to --temp-unit or --to.
 units::TemperatureUnit temperatureUnitNamed(std::string_view name);
