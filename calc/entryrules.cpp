@@ -79,7 +79,7 @@ double fromChars(std::string_view text)
 
 } // namespace
 
-std::optional<double> numberValue(std::string_view text)
+NumberPrefix numberPrefix(std::string_view text)
 {
     const bool minus = text.starts_with('-');
     const char *next = text.data() + (minus ? 1 : 0);
@@ -90,14 +90,21 @@ std::optional<double> numberValue(std::string_view text)
         ++next;
         fraction = digitsAt(next, end);
     }
-    if (next != end || whole.count + fraction.count == 0)
-        return std::nullopt;
+    const auto size = static_cast<std::size_t>(next - text.data());
+    if (whole.count + fraction.count == 0)
+        return {std::nullopt, size};
     if (whole.count + fraction.count > mostExactDigits)
-        return fromChars(text);
+        return {fromChars(text.substr(0, size)), size};
     const std::uint64_t scale = powersOfTen[fraction.count];
     const double digits = static_cast<double>(whole.value * scale + fraction.value);
     const double value = digits / static_cast<double>(scale);
-    return minus ? -value : value;
+    return {minus ? -value : value, size};
+}
+
+std::optional<double> numberValue(std::string_view text)
+{
+    const NumberPrefix number = numberPrefix(text);
+    return number.size == text.size() ? number.value : std::nullopt;
 }
 
 bool isNumeric(std::string_view text)
@@ -223,29 +230,35 @@ char *writeFixed(char *first, char *last, double value, int decimals)
             return std::copy(first + 1, end, first);
         return end;
     }
-    char digits[24];
-    const auto size = static_cast<int>(std::to_chars(digits, digits + sizeof digits, *scaled).ptr - digits);
+    // The digits go straight to their place; the point, and the zeros that a
+    // value below one needs, are put in after.
     const bool minus = std::signbit(value) && *scaled != 0;
-    const int integerDigits = std::max(1, size - decimals);
-    const std::size_t length = (minus ? 1 : 0) + static_cast<std::size_t>(integerDigits)
-        + (decimals > 0 ? 1 + static_cast<std::size_t>(decimals) : 0);
-    if (static_cast<std::size_t>(last - first) < length)
+    if (minus && first == last)
         return first;
-    char *out = first;
+    char *const digits = first + (minus ? 1 : 0);
+    const auto [end, ec] = std::to_chars(digits, last, *scaled);
+    if (ec != std::errc())
+        return first;
     if (minus)
-        *out++ = '-';
-    if (size <= decimals) { // 0.05 at two decimals is written from "5"
-        *out++ = '0';
-        *out++ = '.';
-        out = std::fill_n(out, decimals - size, '0');
-        return std::copy(digits, digits + size, out);
+        *first = '-';
+    if (decimals == 0)
+        return end;
+    const std::ptrdiff_t size = end - digits;
+    if (size > decimals) { // "1234" at one decimal is "123.4"
+        if (end == last)
+            return first;
+        char *const point = end - decimals;
+        std::copy_backward(point, end, end + 1);
+        *point = '.';
+        return end + 1;
     }
-    out = std::copy(digits, digits + size - decimals, out);
-    if (decimals > 0) {
-        *out++ = '.';
-        out = std::copy(digits + size - decimals, digits + size, out);
-    }
-    return out;
+    const std::ptrdiff_t shift = decimals - size + 2; // "5" at two decimals is "0.05"
+    if (last - end < shift)
+        return first;
+    std::copy_backward(digits, end, end + shift);
+    std::fill_n(digits, shift, '0');
+    digits[1] = '.';
+    return end + shift;
 }
 
 std::string formatFixed(double value, int decimals)

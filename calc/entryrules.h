@@ -43,6 +43,15 @@ double readNumber(std::string_view text);
 // numbers: the value of a numeric text, or nothing for any other.
 std::optional<double> numberValue(std::string_view text);
 
+// The number at the start of a text, for readers that find where a number
+// ends by reading it: size is how many characters the grammar took (a
+// minus, digits, a point, digits), value is nothing when they hold no digit.
+struct NumberPrefix {
+    std::optional<double> value;
+    std::size_t size;
+};
+NumberPrefix numberPrefix(std::string_view text);
+
 struct Range {
     double lowerTest;        // a value not >= this is too low...
     double lowerReplacement; // ...and is replaced by this

@@ -41,19 +41,28 @@ std::size_t numberEnd(std::string_view line, std::size_t position)
     return position;
 }
 
-// The parts of a value's text whose first numberSize characters are the
-// number; the unit is the rest, blanks between allowed.
-Parts withUnitAfter(std::string_view text, std::size_t numberSize)
+// The number at the start of a text: the run of characters that can belong
+// to one, with its value when the run is one number ("1.2.3" is not).
+entryrules::NumberPrefix numberRun(std::string_view text)
 {
-    const std::string_view rest = text.substr(numberSize);
+    const entryrules::NumberPrefix number = entryrules::numberPrefix(text);
+    const std::size_t run = numberEnd(text, number.size);
+    return run == number.size ? number : entryrules::NumberPrefix{std::nullopt, run};
+}
+
+// The parts of a value's text that starts with the number given; the unit
+// is the rest, blanks between allowed.
+Parts withUnitAfter(std::string_view text, const entryrules::NumberPrefix &number)
+{
+    const std::string_view rest = text.substr(number.size);
     const std::string_view unit = entryrules::trimmed(rest);
-    return {text, text.substr(0, numberSize), unit, unit.size() == rest.size()};
+    return {text, number.value, unit, unit.size() == rest.size()};
 }
 
 double numberOf(const Parts &value, Failure::Status status)
 {
-    if (const std::optional<double> number = entryrules::numberValue(value.number))
-        return *number;
+    if (value.number)
+        return *value.number;
     throw Failure(status, quoted(value.text) + " is not a number");
 }
 
@@ -124,17 +133,18 @@ std::size_t skipBlanks(std::string_view line, std::size_t position)
 Parts parts(std::string_view text)
 {
     const std::string_view value = entryrules::trimmed(text);
-    return withUnitAfter(value, numberEnd(value, 0));
+    return withUnitAfter(value, numberRun(value));
 }
 
 Parts partsAt(std::string_view line, std::size_t first)
 {
-    const std::size_t number = numberEnd(line, first);
-    std::size_t end = wordEnd(line, number);
-    const std::size_t next = skipBlanks(line, end);
-    if (end > first && next < line.size() && line[next] != ',' && !belongsToNumber(line[next]))
-        end = wordEnd(line, next);
-    return withUnitAfter(line.substr(first, end - first), number - first);
+    const std::string_view rest = line.substr(first);
+    const entryrules::NumberPrefix number = numberRun(rest);
+    std::size_t end = wordEnd(rest, number.size);
+    const std::size_t next = skipBlanks(rest, end);
+    if (end > 0 && next < rest.size() && rest[next] != ',' && !belongsToNumber(rest[next]))
+        end = wordEnd(rest, next);
+    return withUnitAfter(rest.substr(0, end), number);
 }
 
 units::Temperature readTemperature(const Parts &value, TemperatureUnit fallback, Failure::Status status)

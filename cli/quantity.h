@@ -3,6 +3,7 @@
 #include "failure.h"
 #include "units.h"
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -16,10 +17,10 @@ namespace quantity {
 // A value's text taken apart: the number is everything up to the first
 // character that cannot belong to one, the unit what follows.
 struct Parts {
-    std::string_view text; // the whole value, as messages quote it
-    std::string_view number;
-    std::string_view unit; // empty when there is none
-    bool glued;            // no blank between the number and the unit
+    std::string_view text;        // the whole value, as messages quote it
+    std::optional<double> number; // nothing when the text does not start with one
+    std::string_view unit;        // empty when there is none
+    bool glued;                   // no blank between the number and the unit
 };
 
 // A value given on its own, as an argument is: all after the number is its
