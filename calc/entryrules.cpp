@@ -61,7 +61,7 @@ struct DigitRun {
     std::ptrdiff_t count = 0;
 };
 
-DigitRun digitsAt(const char *&next, const char *end)
+[[gnu::always_inline]] inline DigitRun digitsAt(const char *&next, const char *end)
 {
     DigitRun run;
     const char *const first = next;

@@ -41,10 +41,23 @@ constexpr std::array<std::pair<TemperatureUnit, std::string_view>, 4> temperatur
     {TemperatureUnit::rankine, "\u00B0R"},
 }};
 
+// Both tables are in the order of their enumerations, so that a unit finds
+// its row at once: conversions run for every line of a batch.
+template <class Table, class Unit>
+constexpr bool inEnumOrder(const Table &table, Unit Table::value_type::*unit)
+{
+    for (std::size_t i = 0; i < table.size(); ++i) {
+        if (table[i].*unit != static_cast<Unit>(i))
+            return false;
+    }
+    return true;
+}
+static_assert(inEnumOrder(pressureUnits, &PressureUnitInfo::unit));
+static_assert(inEnumOrder(temperatureSymbols, &std::pair<TemperatureUnit, std::string_view>::first));
+
 const PressureUnitInfo &info(PressureUnit unit)
 {
-    return *std::find_if(pressureUnits.begin(), pressureUnits.end(),
-                         [unit](const PressureUnitInfo &i) { return i.unit == unit; });
+    return pressureUnits[static_cast<std::size_t>(unit)];
 }
 
 } // namespace
@@ -81,9 +94,7 @@ std::optional<PressureUnit> pressureUnit(std::string_view name)
 
 std::string_view symbol(TemperatureUnit unit)
 {
-    return std::find_if(temperatureSymbols.begin(), temperatureSymbols.end(),
-                        [unit](const auto &entry) { return entry.first == unit; })
-        ->second;
+    return temperatureSymbols[static_cast<std::size_t>(unit)].second;
 }
 
 std::string_view symbol(PressureUnit unit)
