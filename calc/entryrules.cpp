@@ -174,14 +174,15 @@ namespace {
 
 __extension__ typedef unsigned __int128 Wide;
 
-// scaled / 2^shift, for a shift of 1 or more, rounded half to even.
+// scaled / 2^shift, for a shift of 1 or more, rounded half to even. Without
+// a branch: whether a value rounds up is as random as its last digits.
 template <class Int>
 Int roundedShift(Int scaled, int shift)
 {
     const Int whole = scaled >> shift;
     const Int rest = scaled - (whole << shift);
     const Int half = static_cast<Int>(1) << (shift - 1);
-    return rest > half || (rest == half && (whole & 1)) ? whole + 1 : whole;
+    return whole + static_cast<Int>((rest > half) | ((rest == half) & static_cast<bool>(whole & 1)));
 }
 
 // |value| * 10^decimals rounded half to even, computed exactly on the
