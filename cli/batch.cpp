@@ -8,6 +8,7 @@
 #include "worker.h"
 
 #include <algorithm>
+#include <array>
 #include <string>
 
 namespace batch {
@@ -127,24 +128,39 @@ private:
     // only saves appending line by line.
     static constexpr std::size_t secondBufferSize = 16 * 1024;
 
+    // Lines are read, worked out and written a group at a time rather than
+    // one by one: the arithmetic of a line is one long chain (a logarithm,
+    // several divisions), and done back to back, the chains of a group
+    // overlap in the processor instead of each waiting for the last.
     Converted convertInOrder(std::string_view lines, Output &out) const
     {
         Converted converted;
-        for (; !lines.empty(); ++converted.lines) {
-            const std::size_t end = std::min(lines.find('\n'), lines.size());
-            std::optional<Pair> pair;
-            try {
-                pair = readPair(lines.substr(0, end), temperatureUnit_, pressureUnit_);
-            } catch (const Failure &failure) {
-                converted.bad = failure.what();
-                break;
+        while (!lines.empty() && !converted.bad) {
+            std::array<Pair, groupSize> pairs;
+            std::size_t count = 0;
+            for (; count < groupSize && !lines.empty(); ++converted.lines) {
+                const std::size_t end = std::min(lines.find('\n'), lines.size());
+                std::optional<Pair> pair;
+                try {
+                    pair = readPair(lines.substr(0, end), temperatureUnit_, pressureUnit_);
+                } catch (const Failure &failure) {
+                    converted.bad = failure.what();
+                    break;
+                }
+                if (pair)
+                    pairs[count++] = *pair;
+                lines.remove_prefix(std::min(end + 1, lines.size()));
             }
-            if (pair)
-                conversion_.write(pair->temperature, pair->pressure, out);
-            lines.remove_prefix(std::min(end + 1, lines.size()));
+            std::array<profiles::Result, groupSize> results;
+            for (std::size_t i = 0; i < count; ++i)
+                results[i] = conversion_.result(pairs[i].temperature, pairs[i].pressure);
+            for (std::size_t i = 0; i < count; ++i)
+                conversion_.write(pairs[i].temperature, pairs[i].pressure, results[i], out);
         }
         return converted;
     }
+
+    static constexpr std::size_t groupSize = 64;
 
     const Conversion &conversion_;
     units::TemperatureUnit temperatureUnit_;

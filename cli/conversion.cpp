@@ -59,12 +59,16 @@ private:
 
 } // namespace
 
-void Conversion::write(units::Temperature given, units::Pressure at, Output &out) const
+profiles::Result Conversion::result(units::Temperature given, units::Pressure at) const
+{
+    const double celsius = units::toCelsius(given);
+    return direction == Direction::toAet ? profiles::aetFromObserved(celsius, at, method)
+                                         : profiles::observedFromAet(celsius, at, method);
+}
+
+void Conversion::write(units::Temperature given, units::Pressure at, const profiles::Result &result, Output &out) const
 {
     const units::TemperatureUnit unit = to.value_or(given.unit);
-    const double celsius = units::toCelsius(given);
-    const profiles::Result result = direction == Direction::toAet ? profiles::aetFromObserved(celsius, at, method)
-                                                                  : profiles::observedFromAet(celsius, at, method);
     const double value = units::fromCelsius(result.celsius, unit);
     if (json) {
         JsonWriter line(out.room(longestJsonLine));

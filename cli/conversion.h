@@ -20,5 +20,12 @@ struct Conversion {
     bool json;
 
     // Writes one line for values already checked against aet's ranges.
-    void write(units::Temperature given, units::Pressure at, Output &out) const;
+    void write(units::Temperature given, units::Pressure at, Output &out) const
+    {
+        write(given, at, result(given, at), out);
+    }
+    // The same in two steps, so that a batch can work out many results
+    // before it writes any.
+    profiles::Result result(units::Temperature given, units::Pressure at) const;
+    void write(units::Temperature given, units::Pressure at, const profiles::Result &result, Output &out) const;
 };
