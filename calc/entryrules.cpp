@@ -92,19 +92,21 @@ NumberPrefix numberPrefix(std::string_view text)
     }
     const auto size = static_cast<std::size_t>(next - text.data());
     if (whole.count + fraction.count == 0)
-        return {std::nullopt, size};
+        return {0.0, size, false};
     if (whole.count + fraction.count > mostExactDigits)
-        return {fromChars(text.substr(0, size)), size};
+        return {fromChars(text.substr(0, size)), size, true};
     const std::uint64_t scale = powersOfTen[fraction.count];
     const double digits = static_cast<double>(whole.value * scale + fraction.value);
     const double value = digits / static_cast<double>(scale);
-    return {minus ? -value : value, size};
+    return {minus ? -value : value, size, true};
 }
 
 std::optional<double> numberValue(std::string_view text)
 {
     const NumberPrefix number = numberPrefix(text);
-    return number.size == text.size() ? number.value : std::nullopt;
+    if (number.size != text.size() || !number.hasDigits)
+        return std::nullopt;
+    return number.value;
 }
 
 bool isNumeric(std::string_view text)

@@ -45,10 +45,13 @@ std::optional<double> numberValue(std::string_view text);
 
 // The number at the start of a text, for readers that find where a number
 // ends by reading it: size is how many characters the grammar took (a
-// minus, digits, a point, digits), value is nothing when they hold no digit.
+// minus, digits, a point, digits), and when they hold a digit, value is
+// theirs. Plain members rather than an optional: a reader of millions of
+// numbers keeps them in registers.
 struct NumberPrefix {
-    std::optional<double> value;
+    double value;
     std::size_t size;
+    bool hasDigits;
 };
 NumberPrefix numberPrefix(std::string_view text);
 

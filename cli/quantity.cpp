@@ -47,7 +47,7 @@ entryrules::NumberPrefix numberRun(std::string_view text)
 {
     const entryrules::NumberPrefix number = entryrules::numberPrefix(text);
     const std::size_t run = numberEnd(text, number.size);
-    return run == number.size ? number : entryrules::NumberPrefix{std::nullopt, run};
+    return run == number.size ? number : entryrules::NumberPrefix{0.0, run, false};
 }
 
 // The parts of a value's text that starts with the number given; the unit
@@ -56,7 +56,7 @@ Parts withUnitAfter(std::string_view text, const entryrules::NumberPrefix &numbe
 {
     const std::string_view rest = text.substr(number.size);
     const std::string_view unit = entryrules::trimmed(rest);
-    return {text, number.value, unit, unit.size() == rest.size()};
+    return {text, number.hasDigits ? std::optional(number.value) : std::nullopt, unit, unit.size() == rest.size()};
 }
 
 double numberOf(const Parts &value, Failure::Status status)

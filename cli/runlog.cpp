@@ -202,8 +202,9 @@ double Reader::number(const Column &column) const
         text.remove_prefix(1);
     // Plain decimals, what logs hold, in the entry rules' one pass; anything
     // else (an exponent, "inf") through std::from_chars and its checks.
-    if (const std::optional<double> plain = entryrules::numberValue(text))
-        return *plain;
+    const entryrules::NumberPrefix plain = entryrules::numberPrefix(text);
+    if (plain.hasDigits && plain.size == text.size())
+        return plain.value;
     double value = 0.0;
     const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
     if (ec != std::errc() || end != text.data() + text.size() || !std::isfinite(value))
