@@ -3,7 +3,7 @@
 # the same AET column, side by side in one run; and aet's peak memory on
 # 100,000 and 1,000,000 rows, which must not grow with the rows.
 #
-#   bench/reduce-bench.sh [RUNS]     RUNS of each program, 9 by default
+#   bench/reduce-bench.sh [ROUNDS]   ROUNDS of both programs, 9 by default
 #
 # Builds aet in build-reduce-bench (Release). Takes about a minute.
 set -euo pipefail
@@ -11,7 +11,7 @@ export LC_ALL=C.UTF-8
 cd "$(dirname "${BASH_SOURCE[0]}")/.."
 
 runs=${1:-9}
-[[ $runs =~ ^[0-9]+$ ]] && [ "$runs" -ge 3 ] || { echo "bench/reduce-bench.sh: RUNS must be 3 or more" >&2; exit 64; }
+[[ $runs =~ ^[0-9]+$ ]] && [ "$runs" -ge 3 ] || { echo "bench/reduce-bench.sh: ROUNDS must be 3 or more" >&2; exit 64; }
 
 scripts/setup
 build=build-reduce-bench
@@ -56,16 +56,31 @@ if ! cmp -s "$work/aet.csv" "$work/awk.csv"; then
     exit 1
 fi
 
-echo "== Timing, $runs runs each" >&2
-# CPU time (user + system, hyperfine's means) rather than elapsed time: the
-# two cores are shared with other work, which stretches either program's
-# wall clock at random but hardly its CPU time.
-hyperfine -N -w 1 -r "$runs" --output=null --export-json "$work/times.json" \
-    "${aet_cmd[*]} $work/1m.csv" "${awk_cmd[*]} $work/1m.csv" >&2
-read -r aet_t awk_t < <(python3 -c 'import json, sys
+echo "== Timing, $runs rounds of both" >&2
+# Elapsed time, what a user waits for, as bench/aet-bench.sh measures the
+# batch path; CPU time (user + system) beside it, since aet spreads its work
+# over both cores. Each figure is the median over rounds of the ratio within
+# a round, so that a disturbance shared by both sides of a round cancels.
+: >"$work/rounds"
+for _ in $(seq "$runs"); do
+    hyperfine -N -w 1 -r 2 --output=null --export-json "$work/times.json" \
+        "${aet_cmd[*]} $work/1m.csv" "${awk_cmd[*]} $work/1m.csv" >/dev/null 2>&1
+    python3 -c 'import json, sys
 r = json.load(open(sys.argv[1]))["results"]
-print(*(x["user"] + x["system"] for x in r))' "$work/times.json")
-ratio=$(awk -v a="$aet_t" -v b="$awk_t" 'BEGIN { print b / a }')
+print(*(str(x["median"]) + " " + str(x["user"] + x["system"]) for x in r))' "$work/times.json" >>"$work/rounds"
+done
+# median COLUMN-EXPRESSION: over the rounds; the columns are aet's elapsed and
+# CPU time, then gawk's.
+median() {
+    awk "{ print $1 }" "$work/rounds" | sort -g |
+        awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'
+}
+aet_t=$(median '$1')
+aet_cpu=$(median '$2')
+awk_t=$(median '$3')
+awk_cpu=$(median '$4')
+ratio=$(median '$3 / $1')
+cpu_ratio=$(median '$4 / $2')
 
 # Peak resident memory (VmHWM) of aet on both lengths.
 peak() {
@@ -79,12 +94,15 @@ verdict() { awk -v ok="$1" 'BEGIN { print (ok ? "met" : "not met") }'; }
 echo
 echo "bench/reduce-bench.sh — $(date -u +%F), $(nproc) cores, $(gawk --version | head -n 1 | cut -d, -f1)"
 echo
-printf '  aet reduce, 1,000,000 rows      %8.3f s CPU   peak %6.1f MiB\n' "$aet_t" "$(awk -v k="$mem1m" 'BEGIN { print k / 1024 }')"
-printf '  gawk script, 1,000,000 rows     %8.3f s CPU\n' "$awk_t"
-printf '  aet reduce, 100,000 rows                        peak %6.1f MiB\n' "$(awk -v k="$mem100k" 'BEGIN { print k / 1024 }')"
+printf '  %-30s %8s %8s\n' "" elapsed CPU
+printf '  %-30s %6.3f s %6.3f s   peak %6.1f MiB\n' "aet reduce, 1,000,000 rows" "$aet_t" "$aet_cpu" \
+    "$(awk -v k="$mem1m" 'BEGIN { print k / 1024 }')"
+printf '  %-30s %6.3f s %6.3f s\n' "gawk script, 1,000,000 rows" "$awk_t" "$awk_cpu"
+printf '  %-30s %26s   peak %6.1f MiB\n' "aet reduce, 100,000 rows" "" "$(awk -v k="$mem100k" 'BEGIN { print k / 1024 }')"
 echo
-printf '  speed, gawk / aet (CPU time)          %6.1f ×   goal ≥ 15: %s\n' "$ratio" \
+printf '  speed, gawk / aet, elapsed            %6.1f ×   goal ≥ 15: %s\n' "$ratio" \
     "$(verdict "$(awk -v r="$ratio" 'BEGIN { print r >= 15 }')")"
+printf '  speed, gawk / aet, CPU                %6.1f ×\n' "$cpu_ratio"
 printf '  peak memory, 1M rows / 100k rows      %6.2f ×   goal: no growth (≤ 1.10): %s\n' \
     "$(awk -v a="$mem1m" -v b="$mem100k" 'BEGIN { print a / b }')" \
     "$(verdict "$(awk -v a="$mem1m" -v b="$mem100k" 'BEGIN { print a / b <= 1.10 }')")"

@@ -24,6 +24,8 @@ private slots:
     void errors_data();
     void errors();
     void failedRunKeepsOutputs();
+    void longLogStopsAtFirstFault_data();
+    void longLogStopsAtFirstFault();
     void inputIsNeverWritten();
     void plots_data();
     void plots();
@@ -306,6 +308,38 @@ void ReduceTest::failedRunKeepsOutputs()
     QVERIFY(contents(path("out.csv")).startsWith("temp,press,yield,AET [°C]\n"));
     QVERIFY(contents(path("tbp.svg")).size() > 1000);
     QCOMPARE(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden).size(), 4);
+}
+
+void ReduceTest::longLogStopsAtFirstFault_data()
+{
+    QTest::addColumn<int>("fallsAt"); // the reading whose yield falls
+    QTest::addColumn<int>("badAt");   // the reading that is no number
+    QTest::addColumn<QString>("message");
+    QTest::newRow("yield falls first") << 6000 << 9000
+                                       << "line 6001, column 3: the cumulative distillate falls from 59.98 % to 0 %";
+    QTest::newRow("bad number first") << 9000 << 6000 << "line 6001, column 1: \"oops\" is not a number";
+}
+
+// Readings are read ahead of their checks against the curve, a group at a
+// time: on a log of many groups, whichever fault comes first in the file
+// stops the run, and every reading before it, and none after, is written.
+void ReduceTest::longLogStopsAtFirstFault()
+{
+    QFETCH(int, fallsAt);
+    QFETCH(int, badAt);
+    QFETCH(QString, message);
+    QByteArray log = "temp,press,yield\n";
+    for (int i = 1; i <= 10'000; ++i) {
+        const QByteArray temperature = i == badAt ? "oops" : QByteArray::number(100 + i / 100);
+        log += temperature + ",10," + QByteArray::number(i == fallsAt ? 0 : (i - 1) / 100.0) + '\n';
+    }
+    const QString path = write(QStringLiteral("long.csv"), log);
+    const AetRun run = runAet({QStringLiteral("reduce"), path});
+    QCOMPARE(run.status, 1);
+    QCOMPARE(run.err, QStringLiteral("aet: ") + path + QStringLiteral(": ") + message + u'\n');
+    const QStringList rows = run.out.split(u'\n', Qt::SkipEmptyParts);
+    QCOMPARE(rows.size(), 6000); // the header and readings 1 to 5999
+    QVERIFY2(rows.last().startsWith(QStringLiteral("159,10,59.98,")), qPrintable(rows.last()));
 }
 
 void ReduceTest::inputIsNeverWritten()
