@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <array>
+#include <exception>
 #include <string>
 
 namespace batch {
@@ -84,9 +85,10 @@ struct Converted {
 class Converter
 {
 public:
-    Converter(const Conversion &conversion, units::TemperatureUnit temperatureUnit, units::PressureUnit pressureUnit,
-              Worker &worker, std::size_t splitFrom)
-        : conversion_(conversion),
+    Converter(LineReader &reader, const Conversion &conversion, units::TemperatureUnit temperatureUnit,
+              units::PressureUnit pressureUnit, Worker &worker, std::size_t splitFrom)
+        : reader_(reader),
+          conversion_(conversion),
           temperatureUnit_(temperatureUnit),
           pressureUnit_(pressureUnit),
           worker_(worker),
@@ -113,6 +115,15 @@ public:
             worker_.waitQuietly();
             throw;
         }
+        // The next read is done while the worker is still at its half; if it
+        // fails, the results of this stretch go out first, as they would
+        // have before it.
+        std::exception_ptr readFailure;
+        try {
+            reader_.readAhead();
+        } catch (...) {
+            readFailure = std::current_exception();
+        }
         worker_.wait();
         if (!converted.bad) {
             out.append(secondResults_);
@@ -120,6 +131,8 @@ public:
             converted.bad = std::move(second_.bad);
         }
         secondResults_.clear();
+        if (readFailure && !converted.bad)
+            std::rethrow_exception(readFailure);
         return converted;
     }
 
@@ -162,6 +175,7 @@ private:
 
     static constexpr std::size_t groupSize = 64;
 
+    LineReader &reader_;
     const Conversion &conversion_;
     units::TemperatureUnit temperatureUnit_;
     units::PressureUnit pressureUnit_;
@@ -177,7 +191,7 @@ private:
 void convertLines(LineReader &lines, const Conversion &conversion, units::TemperatureUnit temperatureUnit,
                   units::PressureUnit pressureUnit, Output &out, Worker &worker, std::size_t splitFrom)
 {
-    Converter converter(conversion, temperatureUnit, pressureUnit, worker, splitFrom);
+    Converter converter(lines, conversion, temperatureUnit, pressureUnit, worker, splitFrom);
     std::size_t linesBefore = 0;
     const auto lineNumbered = [&](const std::string &message) {
         return Failure(Failure::data, "line " + std::to_string(linesBefore + 1) + ", " + message);

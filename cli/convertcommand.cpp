@@ -65,7 +65,8 @@ void ConvertCommand::convertStandardInput(const Conversion &conversion, Output &
     if (::isatty(STDIN_FILENO) && ::isatty(STDERR_FILENO))
         std::cerr << "aet: reading pairs from standard input, one a line ("
                   << (direction == Direction::toAet ? "TEMPERATURE" : "AET") << " PRESSURE); Ctrl-D ends\n";
-    LineReader lines(standardInput(), [&out] { out.flush(); });
+    LineReader lines(
+        standardInput(), [&out] { out.flush(); }, standardInputIsFile());
     Worker worker;
     batch::convertLines(lines, conversion, options.temperatureUnit(), options.pressureUnit(), out, worker);
 }

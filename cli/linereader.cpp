@@ -6,12 +6,14 @@
 #include <cerrno>
 #include <cstring>
 #include <string>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <utility>
 
-LineReader::LineReader(Source source, BeforeReading beforeReading, std::size_t capacity)
+LineReader::LineReader(Source source, BeforeReading beforeReading, bool mayReadAhead, std::size_t capacity)
     : source_(std::move(source)),
       beforeReading_(std::move(beforeReading)),
+      mayReadAhead_(mayReadAhead),
       capacity_(capacity),
       buffer_(std::make_unique_for_overwrite<char[]>(capacity))
 { }
@@ -35,12 +37,33 @@ std::optional<std::string_view> LineReader::nextLines()
     }
 }
 
-// Moves the unfinished line to the front and reads after it.
 void LineReader::fill()
 {
-    std::copy(buffer_.get() + begin_, buffer_.get() + end_, buffer_.get());
+    keepUnread(buffer_.get());
+    readMore();
+}
+
+void LineReader::readAhead()
+{
+    if (!mayReadAhead_ || atEnd_)
+        return;
+    if (!spare_)
+        spare_ = std::make_unique_for_overwrite<char[]>(capacity_);
+    keepUnread(spare_.get());
+    std::swap(buffer_, spare_);
+    readMore();
+}
+
+// Moves the unfinished line to the front of to, this buffer or the spare.
+void LineReader::keepUnread(char *to)
+{
+    std::memmove(to, buffer_.get() + begin_, end_ - begin_);
     end_ -= begin_;
     begin_ = 0;
+}
+
+void LineReader::readMore()
+{
     if (end_ == capacity_) {
         const std::string_view line(buffer_.get(), end_);
         throw LineTooLong("column " + std::to_string(columnOf(line, line.size())) + ": the line is too long ("
@@ -63,6 +86,12 @@ LineReader::Source standardInput()
                 throw Failure(Failure::data, std::string("cannot read standard input: ") + std::strerror(errno));
         }
     };
+}
+
+bool standardInputIsFile()
+{
+    struct stat status;
+    return ::fstat(STDIN_FILENO, &status) == 0 && S_ISREG(status.st_mode);
 }
 
 std::size_t columnOf(std::string_view line, std::size_t position)

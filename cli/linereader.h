@@ -22,7 +22,10 @@ public:
 
     static constexpr std::size_t defaultCapacity = 256 * 1024;
 
-    LineReader(Source source, BeforeReading beforeReading, std::size_t capacity = defaultCapacity);
+    // mayReadAhead: the source never makes a read wait (a file), see
+    // readAhead().
+    LineReader(Source source, BeforeReading beforeReading, bool mayReadAhead = false,
+               std::size_t capacity = defaultCapacity);
 
     // All the whole lines that the buffer holds and that were not returned
     // yet, each with its line break (but the input's last, which may have
@@ -31,16 +34,27 @@ public:
     // stretches so that they can be split between threads. A line that fills
     // the buffer is a LineTooLong.
     std::optional<std::string_view> nextLines();
+    // Reads what the next nextLines() will return into a second buffer,
+    // leaving the lines returned last as they are, so that a caller still at
+    // work on them can have the read done meanwhile. Does nothing unless the
+    // reader may read ahead: from a pipe or a terminal a read can wait, and
+    // the program on the other end may be waiting for results not yet
+    // written.
+    void readAhead();
 
 private:
     void fill();
+    void keepUnread(char *to);
+    void readMore();
 
     Source source_;
     BeforeReading beforeReading_;
+    bool mayReadAhead_;
     std::size_t capacity_;
     std::unique_ptr<char[]> buffer_;
-    std::size_t begin_ = 0; // of the lines not yet returned
-    std::size_t end_ = 0;   // of what was read
+    std::unique_ptr<char[]> spare_; // for readAhead()
+    std::size_t begin_ = 0;         // of the lines not yet returned
+    std::size_t end_ = 0;           // of what was read
     bool atEnd_ = false;
     bool atStart_ = true;
 };
@@ -58,6 +72,8 @@ public:
 
 // Reads file descriptor 0.
 LineReader::Source standardInput();
+// Whether that is a file, which a reader may read ahead.
+bool standardInputIsFile();
 
 // Where a position in a line is for a person: 1 for the first character,
 // counting UTF-8 characters rather than bytes.

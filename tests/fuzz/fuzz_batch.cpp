@@ -156,7 +156,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
             unread.remove_prefix(n);
             return n;
         },
-        [] {}, capacity);
+        [] {}, true, capacity);
     std::string written;
     // A small buffer, so that it fills and flushes many times over.
     Output out([&](std::string_view text) { written += text; }, 512);
