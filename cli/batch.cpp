@@ -115,15 +115,7 @@ public:
             worker_.waitQuietly();
             throw;
         }
-        // The next read is done while the worker is still at its half; if it
-        // fails, the results of this stretch go out first, as they would
-        // have before it.
-        std::exception_ptr readFailure;
-        try {
-            reader_.readAhead();
-        } catch (...) {
-            readFailure = std::current_exception();
-        }
+        const std::exception_ptr readFailure = readAhead();
         worker_.wait();
         if (!converted.bad) {
             out.append(secondResults_);
@@ -140,6 +132,19 @@ private:
     // The second half's results gather in secondResults_, so its own buffer
     // only saves appending line by line.
     static constexpr std::size_t secondBufferSize = 16 * 1024;
+
+    // The next read, done while the worker is still at its half. What it
+    // throws waits until this stretch's results have gone out, as they
+    // would have before the read.
+    std::exception_ptr readAhead() noexcept
+    {
+        try {
+            reader_.readAhead();
+        } catch (...) {
+            return std::current_exception();
+        }
+        return nullptr;
+    }
 
     // Lines are read, worked out and written a group at a time rather than
     // one by one: the arithmetic of a line is one long chain (a logarithm,
