@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <array>
 #include <exception>
+#include <optional>
 #include <string>
 
 namespace batch {
@@ -37,24 +38,30 @@ auto readAt(std::string_view line, std::size_t &position, const char *missing, R
     }
 }
 
-} // namespace
+struct Pair {
+    units::Temperature temperature;
+    units::Pressure pressure;
+};
 
-std::optional<Pair> readPair(std::string_view line, units::TemperatureUnit temperatureUnit,
-                             units::PressureUnit pressureUnit)
+// Reads one line into pair and checks its values against aet's ranges.
+// Returns false for a blank line; throws Failure (data) "column C: ..." for
+// a bad one. The values are written where they are kept rather than
+// returned: a copy of what was just written stalls the processor.
+bool readPair(std::string_view line, units::TemperatureUnit temperatureUnit, units::PressureUnit pressureUnit,
+              Pair &pair)
 {
     std::size_t position = quantity::skipBlanks(line, 0);
     if (position == line.size())
-        return std::nullopt;
-    const units::Temperature temperature = readAt(
-        line, position, "a temperature is missing", [&](const quantity::Parts &value) {
-            const units::Temperature t = quantity::readTemperature(value, temperatureUnit, Failure::data);
-            quantity::checkTemperature(t);
-            return t;
-        });
+        return false;
+    pair.temperature = readAt(line, position, "a temperature is missing", [&](const quantity::Parts &value) {
+        const units::Temperature t = quantity::readTemperature(value, temperatureUnit, Failure::data);
+        quantity::checkTemperature(t);
+        return t;
+    });
     position = quantity::skipBlanks(line, position);
     if (position < line.size() && line[position] == ',')
         position = quantity::skipBlanks(line, position + 1);
-    const units::Pressure pressure = readAt(line, position, "a pressure is missing", [&](const quantity::Parts &value) {
+    pair.pressure = readAt(line, position, "a pressure is missing", [&](const quantity::Parts &value) {
         const units::Pressure p = quantity::readPressure(value, pressureUnit, Failure::data);
         quantity::checkPressure(p);
         return p;
@@ -63,10 +70,8 @@ std::optional<Pair> readPair(std::string_view line, units::TemperatureUnit tempe
     if (position < line.size())
         refuseAt(line, position,
                  "more than a temperature and a pressure on the line: " + quantity::quoted(line.substr(position)));
-    return Pair{temperature, pressure};
+    return true;
 }
-
-namespace {
 
 // What came of a stretch of lines: how many were converted, and what is
 // wrong with the line after them ("column C: ...") when that one is bad.
@@ -158,15 +163,13 @@ private:
             std::size_t count = 0;
             for (; count < groupSize && !lines.empty(); ++converted.lines) {
                 const std::size_t end = std::min(lines.find('\n'), lines.size());
-                std::optional<Pair> pair;
                 try {
-                    pair = readPair(lines.substr(0, end), temperatureUnit_, pressureUnit_);
+                    if (readPair(lines.substr(0, end), temperatureUnit_, pressureUnit_, pairs[count]))
+                        ++count;
                 } catch (const Failure &failure) {
                     converted.bad = failure.what();
                     break;
                 }
-                if (pair)
-                    pairs[count++] = *pair;
                 lines.remove_prefix(std::min(end + 1, lines.size()));
             }
             std::array<profiles::Result, groupSize> results;

@@ -3,8 +3,6 @@
 #include "units.h"
 
 #include <cstddef>
-#include <optional>
-#include <string_view>
 
 class LineReader;
 class Output;
@@ -19,16 +17,6 @@ struct Conversion;
 // character of code 32 or less counts as a blank, so CRLF line ends and tabs
 // need no care. Blank lines are skipped.
 namespace batch {
-
-struct Pair {
-    units::Temperature temperature;
-    units::Pressure pressure;
-};
-
-// Reads one line and checks its values against aet's ranges. Returns nothing
-// for a blank line; throws Failure (data) "column C: ..." for a bad one.
-std::optional<Pair> readPair(std::string_view line, units::TemperatureUnit temperatureUnit,
-                             units::PressureUnit pressureUnit);
 
 // Converts line after line until the end of the input. At the first bad
 // line it writes out what came before and throws Failure (data)

@@ -45,9 +45,14 @@ std::size_t numberEnd(std::string_view line, std::size_t position)
 // to one, with its value when the run is one number ("1.2.3" is not).
 entryrules::NumberPrefix numberRun(std::string_view text)
 {
-    const entryrules::NumberPrefix number = entryrules::numberPrefix(text);
+    // Changed in place and returned as it is, never copied whole: a copy
+    // reads back in one piece what was just written in two, which stalls
+    // the processor on every value of a batch.
+    entryrules::NumberPrefix number = entryrules::numberPrefix(text);
     const std::size_t run = numberEnd(text, number.size);
-    return run == number.size ? number : entryrules::NumberPrefix{0.0, run, false};
+    if (run != number.size)
+        number = {0.0, run, false};
+    return number;
 }
 
 // The parts of a value's text that starts with the number given; the unit
