@@ -5,11 +5,11 @@
 #include "rawicon.h"
 
 #include <QFont>
+#include <QLocale>
 #include <QTextDocument>
 #include <QTimer>
 
 #include <array>
-#include <charconv>
 #include <cstdio>
 
 using namespace entryrules;
@@ -48,11 +48,13 @@ void applyPixelHeights(QWidget *root)
     }
 }
 
+// The shortest text that reads back as value, in the C locale. Qt writes it
+// here rather than std::to_chars, by exception: no other double is written as
+// the window starts, and libstdc++'s writer would bring 128 KiB of its tables
+// into memory for these few limits.
 QString shortestText(double value)
 {
-    char digits[32];
-    const auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
-    return QString::fromLatin1(digits, end - digits);
+    return QString::number(value, 'g', QLocale::FloatingPointShortest);
 }
 
 // What a screen reader says of an entry box besides its name: what a sighted
