@@ -32,8 +32,10 @@ void PictureBox::paintEvent(QPaintEvent *)
     const qreal ratio = devicePixelRatioF();
     const QSize devicePixels = (QSizeF(size()) * ratio).toSize();
     QPainter painter(this);
-    if (paintShrunkPicture(painter, resourcePath_, devicePixels, ratio))
+    if (paintShrunkPicture(painter, resourcePath_, devicePixels, ratio)) {
+        shown_ = QImage(); // a copy made at another scale is not kept for nothing
         return;
+    }
     if (shown_.size() != devicePixels) {
         const QResource resource(resourcePath_);
         const QByteArrayView data(resource.data(), resource.size());
