@@ -5,11 +5,11 @@
 #include "rawicon.h"
 
 #include <QFont>
+#include <QLocale>
 #include <QTextDocument>
 #include <QTimer>
 
 #include <array>
-#include <charconv>
 #include <cstdio>
 
 using namespace entryrules;
@@ -24,16 +24,15 @@ constexpr int pictureCount = 3;
 constexpr int firstPicture = 3;
 constexpr int noPicture = 0;
 
-// The window description names a Windows bitmap font that Linux does not
-// have. Liberation Sans stands in: a plain sans font that any Debian system
-// can install. It has Arial's metrics, not that font's, so texts run a little
-// wider or narrower than on the platform the window was written for.
-void substituteFonts()
-{
-    QFont::insertSubstitution(QStringLiteral("MS Sans Serif"), QStringLiteral("Liberation Sans"));
-}
-
-// The description gives font heights in pixels as the dynamic property
+// The window was drawn with a Windows bitmap font that Linux does not have;
+// the .ui names Liberation Sans, a plain sans font that any Debian system can
+// install. It has Arial's metrics, not that font's, so texts run a little
+// wider or narrower than on the platform the window was written for. It is
+// named there rather than substituted for the Windows name at run time: Qt
+// asks fontconfig for a list of fallback fonts under each name a font goes
+// by, some 5 million instructions of every start.
+//
+// The .ui gives font heights in pixels as the dynamic property
 // "pixelHeight", since a .ui font has only whole points.
 void applyPixelHeights(QWidget *root)
 {
@@ -49,11 +48,13 @@ void applyPixelHeights(QWidget *root)
     }
 }
 
+// The shortest text that reads back as value, in the C locale. Qt writes it
+// here rather than std::to_chars, by exception: no other double is written as
+// the window starts, and libstdc++'s writer would bring 128 KiB of its tables
+// into memory for these few limits.
 QString shortestText(double value)
 {
-    char digits[32];
-    const auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
-    return QString::fromLatin1(digits, end - digits);
+    return QString::number(value, 'g', QLocale::FloatingPointShortest);
 }
 
 // What a screen reader says of an entry box besides its name: what a sighted
@@ -77,7 +78,6 @@ TAET_Form::TAET_Form(QWidget *Owner)
       Timer1(new QTimer(this))
 {
     Q_INIT_RESOURCE(resources); // the pictures live in this static library
-    substituteFonts();
     ui->setupUi(this);
     // Not in the .ui file, whose icons Qt reads through its image plugins;
     // the 64 px pixels keep the icon sharp on a screen at 2x.

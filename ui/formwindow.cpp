@@ -1,7 +1,5 @@
 #include "formwindow.h"
 
-#include <QEvent>
-
 void FormWindow::setControlVisible(QWidget *control, bool visible)
 {
     // Qt would pass the focus of a control being hidden on to the next one in
@@ -11,15 +9,18 @@ void FormWindow::setControlVisible(QWidget *control, bool visible)
     control->setVisible(visible);
 }
 
-bool FormWindow::event(QEvent *event)
+// Before Qt shows the children, so that the controls the activation hides
+// are never laid out, and before the window is mapped, so that no click or
+// key can come first. A window manager activates the window later, if at
+// all; a bare X server has none, so the window asks for the focus itself.
+void FormWindow::setVisible(bool visible)
 {
-    // Qt sends Show before it maps the window, so no click or key can come
-    // first. A window manager activates the window later, if at all; a bare X
-    // server has none, so the window asks for the focus itself.
-    if (event->type() == QEvent::Show && !activated_) {
+    const bool first = visible && !activated_;
+    if (first) {
         activated_ = true;
         emit firstActivated();
-        activateWindow();
     }
-    return QMainWindow::event(event);
+    QMainWindow::setVisible(visible);
+    if (first)
+        activateWindow();
 }

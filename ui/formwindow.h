@@ -18,11 +18,10 @@ public:
     // it with the window itself, so no other control is entered.
     void setControlVisible(QWidget *control, bool visible);
 
+    void setVisible(bool visible) override;
+
 signals:
     void firstActivated();
-
-protected:
-    bool event(QEvent *event) override;
 
 private:
     bool activated_ = false;

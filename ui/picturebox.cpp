@@ -31,17 +31,18 @@ void PictureBox::paintEvent(QPaintEvent *)
 {
     const qreal ratio = devicePixelRatioF();
     const QSize devicePixels = (QSizeF(size()) * ratio).toSize();
+    QPainter painter(this);
+    if (paintShrunkPicture(painter, resourcePath_, devicePixels, ratio)) {
+        shown_ = QImage(); // a copy made at another scale is not kept for nothing
+        return;
+    }
     if (shown_.size() != devicePixels) {
-        shown_ = shrunkPicture(resourcePath_, devicePixels);
-        if (shown_.isNull()) {
-            const QResource resource(resourcePath_);
-            const QByteArrayView data(resource.data(), resource.size());
-            shown_ = StretchedBitmap::read(data, resource.compressionAlgorithm() == QResource::ZlibCompression,
-                                           devicePixels);
-        }
+        const QResource resource(resourcePath_);
+        const QByteArrayView data(resource.data(), resource.size());
+        shown_ = StretchedBitmap::read(data, resource.compressionAlgorithm() == QResource::ZlibCompression,
+                                       devicePixels);
         shown_.setDevicePixelRatio(ratio);
     }
-    QPainter painter(this);
     if (shown_.isNull())
         painter.fillRect(rect(), palette().window());
     else

@@ -1,7 +1,7 @@
 // shrinkpictures: a build tool. Shrinks the window's pictures to the size
 // their boxes have on a screen of scale 1, the same way the window would,
-// and writes them zlib-compressed as C++ tables, so that a start only
-// inflates the one it shows first.
+// and writes them as C++ tables, compressed as qCompress() packs them, so
+// that the window only inflates the one it shows.
 //
 //   shrinkpictures OUTPUT.cpp WIDTH HEIGHT RESOURCE_PATH=BMP_FILE...
 
@@ -12,10 +12,7 @@
 #include <QSaveFile>
 #include <QTextStream>
 
-#include <zlib.h>
-
 #include <cstdio>
-#include <vector>
 
 namespace {
 
@@ -26,20 +23,17 @@ namespace {
 }
 
 // Returns the size of the table written.
-uLongf writeTable(QTextStream &out, int index, const QImage &picture)
+qsizetype writeTable(QTextStream &out, int index, const QImage &picture)
 {
     // RGB32 rows have no padding, so the pixels are one block.
-    const auto *pixels = reinterpret_cast<const Bytef *>(picture.constBits());
-    const auto size = static_cast<uLong>(picture.sizeInBytes());
-    std::vector<Bytef> packed(compressBound(size));
-    uLongf packedSize = packed.size();
-    if (compress2(packed.data(), &packedSize, pixels, size, Z_BEST_COMPRESSION) != Z_OK)
+    const QByteArray packed = qCompress(picture.constBits(), picture.sizeInBytes(), 9);
+    if (packed.isEmpty())
         fail(QStringLiteral("cannot compress picture %1").arg(index));
     out << "const uchar packed" << index << "[] = {";
-    for (uLongf i = 0; i < packedSize; ++i)
-        out << (i % 16 ? " " : "\n    ") << packed[i] << ',';
+    for (qsizetype i = 0; i < packed.size(); ++i)
+        out << (i % 16 ? " " : "\n    ") << static_cast<uchar>(packed[i]) << ',';
     out << "\n};\n\n";
-    return packedSize;
+    return packed.size();
 }
 
 } // namespace
@@ -72,7 +66,7 @@ int main(int argc, char *argv[])
         if (picture.isNull())
             fail(QStringLiteral("%1 is no 8-bit BMP").arg(file.fileName()));
         const int index = static_cast<int>(entries.size());
-        const uLongf packedSize = writeTable(out, index, picture);
+        const qsizetype packedSize = writeTable(out, index, picture);
         entries << QStringLiteral("    {\"%1\", %2, %3, packed%4, %5},\n")
                        .arg(arguments[i].left(equals))
                        .arg(size.width())

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QImage>
+#include <QPainter>
 #include <QStringView>
 
 #include <span>
@@ -13,13 +13,16 @@ struct ShrunkPicture {
     const char *resourcePath;
     int width;
     int height;
-    const uchar *packed; // zlib stream of the QImage::Format_RGB32 rows
+    const uchar *packed; // the QImage::Format_RGB32 rows, as qCompress() packs them
     std::size_t packedSize;
 };
 
 // Made at build time.
 extern const std::span<const ShrunkPicture> shrunkPictures;
 
-// The picture of a resource at exactly that size; a null image when the
-// build made none.
-QImage shrunkPicture(QStringView resourcePath, QSize size);
+// Paints the picture the build made of a resource at exactly size (in device
+// pixels) with its top left corner at the painter's origin, a strip of rows
+// at a time as they inflate, so that the whole picture (200 kB) is never held.
+// Returns false, having painted nothing or part of it, when the build made
+// no such picture or it does not inflate.
+bool paintShrunkPicture(QPainter &painter, QStringView resourcePath, QSize size, qreal devicePixelRatio);

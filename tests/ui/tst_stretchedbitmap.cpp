@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QBuffer>
 #include <QImageWriter>
+#include <QPainter>
 #include <QRandomGenerator>
 #include <QResource>
 #include <QTest>
@@ -56,6 +57,15 @@ QImage averaged(const QImage &source, QSize grid)
         }
     }
     return result;
+}
+
+// The build's copy of a picture at that size as the window paints it, or a
+// null image when there is none.
+QImage paintedShrunkPicture(const QString &path, QSize size)
+{
+    QImage painted(size, QImage::Format_RGB32);
+    QPainter painter(&painted);
+    return paintShrunkPicture(painter, path, size, 1) ? painted : QImage();
 }
 
 } // namespace
@@ -153,8 +163,8 @@ void StretchedBitmapTest::windowPictures()
 
     // The build's copy at that size is the same picture, and there is none
     // at any other size.
-    QCOMPARE(shrunkPicture(path, QSize(189, 267)), shown);
-    QVERIFY(shrunkPicture(path, QSize(189, 268)).isNull());
+    QCOMPARE(paintedShrunkPicture(path, QSize(189, 267)), shown);
+    QVERIFY(paintedShrunkPicture(path, QSize(189, 268)).isNull());
 }
 
 // Every picture box of the window, at a scale of 1, has its picture made by
@@ -166,7 +176,7 @@ void StretchedBitmapTest::shrunkForEveryBox()
     const QList<PictureBox *> boxes = form.findChildren<PictureBox *>();
     QCOMPARE(boxes.size(), 3);
     for (const PictureBox *box : boxes)
-        QVERIFY2(!shrunkPicture(box->picture(), box->size()).isNull(), qPrintable(box->objectName()));
+        QVERIFY2(!paintedShrunkPicture(box->picture(), box->size()).isNull(), qPrintable(box->objectName()));
 }
 
 int main(int argc, char *argv[])
