@@ -5,12 +5,12 @@
 #include "rawicon.h"
 
 #include <QFont>
-#include <QLocale>
 #include <QTextDocument>
 #include <QTimer>
 
 #include <array>
 #include <cstdio>
+#include <string_view>
 
 using namespace entryrules;
 using boxevents::enterKey;
@@ -48,13 +48,20 @@ void applyPixelHeights(QWidget *root)
     }
 }
 
-// The shortest text that reads back as value, in the C locale. Qt writes it
-// here rather than std::to_chars, by exception: no other double is written as
-// the window starts, and libstdc++'s writer would bring 128 KiB of its tables
-// into memory for these few limits.
-QString shortestText(double value)
+// A limit as a person reads it, with the fewest decimals that show it (no
+// limit has more than three): the entry rules' fixed-point writer, whose
+// digits std::to_chars writes as a whole number. Its shortest form of a
+// double would bring 128 KiB of tables into memory as the window starts,
+// for these few limits.
+QString limitText(double value)
 {
-    return QString::number(value, 'g', QLocale::FloatingPointShortest);
+    char digits[32];
+    std::string_view text(digits, writeFixed(digits, digits + sizeof digits, value, 3) - digits);
+    while (text.ends_with('0'))
+        text.remove_suffix(1);
+    if (text.ends_with('.'))
+        text.remove_suffix(1);
+    return QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()));
 }
 
 // What a screen reader says of an entry box besides its name: what a sighted
@@ -62,7 +69,7 @@ QString shortestText(double value)
 QString entryDescription(const char *caption, const Range &range)
 {
     return QStringLiteral("%1, from %2 to %3")
-        .arg(QString::fromLatin1(caption), shortestText(range.lowerReplacement), shortestText(range.upper));
+        .arg(QString::fromLatin1(caption), limitText(range.lowerReplacement), limitText(range.upper));
 }
 
 std::u16string_view utf16(const QString &text)
