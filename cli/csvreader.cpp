@@ -19,9 +19,9 @@ CsvReader::CsvReader(std::FILE *file, std::string name, std::size_t blockSize)
     unquoted_.reserve(buffer_.size());
 }
 
-void CsvReader::fail(long line, std::size_t column, const std::string &message) const
+void CsvReader::fail(std::size_t column, const std::string &message) const
 {
-    std::string where = name_ + ": line " + std::to_string(line);
+    std::string where = name_ + ": line " + std::to_string(line_);
     if (column > 0)
         where += ", column " + std::to_string(column);
     throw Failure(Failure::data, where + ": " + message);

@@ -41,9 +41,7 @@ public:
 
     // Throws a data Failure "NAME: line L, column C: message" for the
     // current record, or "NAME: line L: message" without a column (0).
-    [[noreturn]] void fail(std::size_t column, const std::string &message) const { fail(line_, column, message); }
-    // The same for a record read earlier, at the line it started on.
-    [[noreturn]] void fail(long line, std::size_t column, const std::string &message) const;
+    [[noreturn]] void fail(std::size_t column, const std::string &message) const;
 
 private:
     enum class Parse { record, blank, needMore, end };

@@ -216,15 +216,19 @@ bool Reader::next()
 {
     if (!csv_.next())
         return false;
-    reading_.temperature = {number(temperature_), temperatureUnit_};
-    if (!quantity::inRange(reading_.temperature))
-        rangeFailure(temperature_, [&] { quantity::checkTemperature(reading_.temperature); });
+    // Checked as a value of its own, not read back from reading_: a read of
+    // what was just written in a narrower piece waits for the write.
+    const units::Temperature temperature{number(temperature_), temperatureUnit_};
+    if (!quantity::inRange(temperature))
+        rangeFailure(temperature_, [&] { quantity::checkTemperature(temperature); });
+    reading_.temperature = temperature;
     // The same text as the reading before reads as the same pressure.
     const std::string_view pressureText = csv_.field(pressure_.index);
     if (!lastPressureText_ || pressureText != *lastPressureText_) {
-        reading_.pressure = {number(pressure_), pressureUnit_};
-        if (!quantity::inRange(reading_.pressure))
-            rangeFailure(pressure_, [&] { quantity::checkPressure(reading_.pressure); });
+        const units::Pressure pressure{number(pressure_), pressureUnit_};
+        if (!quantity::inRange(pressure))
+            rangeFailure(pressure_, [&] { quantity::checkPressure(pressure); });
+        reading_.pressure = pressure;
         lastPressureText_ = pressureText;
     }
     const double yield = number(yield_);
