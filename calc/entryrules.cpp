@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstdint>
 #include <iterator>
+#include <limits>
 
 namespace entryrules {
 namespace {
@@ -92,19 +93,19 @@ NumberPrefix numberPrefix(std::string_view text)
     }
     const auto size = static_cast<std::size_t>(next - text.data());
     if (whole.count + fraction.count == 0)
-        return {0.0, size, false};
+        return {std::numeric_limits<double>::quiet_NaN(), size};
     if (whole.count + fraction.count > mostExactDigits)
-        return {fromChars(text.substr(0, size)), size, true};
+        return {fromChars(text.substr(0, size)), size};
     const std::uint64_t scale = powersOfTen[fraction.count];
     const double digits = static_cast<double>(whole.value * scale + fraction.value);
     const double value = digits / static_cast<double>(scale);
-    return {minus ? -value : value, size, true};
+    return {minus ? -value : value, size};
 }
 
 std::optional<double> numberValue(std::string_view text)
 {
     const NumberPrefix number = numberPrefix(text);
-    if (number.size != text.size() || !number.hasDigits)
+    if (number.size != text.size() || !number.hasDigits())
         return std::nullopt;
     return number.value;
 }

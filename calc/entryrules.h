@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cmath>
 #include <cstddef>
 #include <optional>
 #include <string>
@@ -46,12 +47,14 @@ std::optional<double> numberValue(std::string_view text);
 // The number at the start of a text, for readers that find where a number
 // ends by reading it: size is how many characters the grammar took (a
 // minus, digits, a point, digits), and when they hold a digit, value is
-// theirs. Plain members rather than an optional: a reader of millions of
-// numbers keeps them in registers.
+// theirs, else NaN. Two plain members, which a call returns in registers: a
+// reader of millions of numbers then never waits for one to go through
+// memory before it can use the other.
 struct NumberPrefix {
     double value;
     std::size_t size;
-    bool hasDigits;
+
+    bool hasDigits() const { return !std::isnan(value); }
 };
 NumberPrefix numberPrefix(std::string_view text);
 

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <limits>
 
 namespace quantity {
 namespace {
@@ -51,7 +52,7 @@ entryrules::NumberPrefix numberRun(std::string_view text)
     entryrules::NumberPrefix number = entryrules::numberPrefix(text);
     const std::size_t run = numberEnd(text, number.size);
     if (run != number.size)
-        number = {0.0, run, false};
+        number = {std::numeric_limits<double>::quiet_NaN(), run};
     return number;
 }
 
@@ -61,7 +62,7 @@ Parts withUnitAfter(std::string_view text, const entryrules::NumberPrefix &numbe
 {
     const std::string_view rest = text.substr(number.size);
     const std::string_view unit = entryrules::trimmed(rest);
-    return {text, number.hasDigits ? std::optional(number.value) : std::nullopt, unit, unit.size() == rest.size()};
+    return {text, number.hasDigits() ? std::optional(number.value) : std::nullopt, unit, unit.size() == rest.size()};
 }
 
 double numberOf(const Parts &value, Failure::Status status)

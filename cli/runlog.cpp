@@ -203,7 +203,7 @@ double Reader::number(const Column &column) const
     // Plain decimals, what logs hold, in the entry rules' one pass; anything
     // else (an exponent, "inf") through std::from_chars and its checks.
     const entryrules::NumberPrefix plain = entryrules::numberPrefix(text);
-    if (plain.hasDigits && plain.size == text.size())
+    if (plain.hasDigits() && plain.size == text.size())
         return plain.value;
     double value = 0.0;
     const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
