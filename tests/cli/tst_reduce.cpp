@@ -320,9 +320,9 @@ void ReduceTest::longLogStopsAtFirstFault_data()
     QTest::newRow("bad number first") << 9000 << 6000 << "line 6001, column 1: \"oops\" is not a number";
 }
 
-// Readings are read ahead of their checks against the curve, a group at a
-// time: on a log of many groups, whichever fault comes first in the file
-// stops the run, and every reading before it, and none after, is written.
+// On a log of many blocks, whichever fault comes first in the file stops the
+// run, a bad field or a falling yield, and every reading before it, and none
+// after, is written.
 void ReduceTest::longLogStopsAtFirstFault()
 {
     QFETCH(int, fallsAt);
