@@ -320,9 +320,9 @@ void ReduceTest::longLogStopsAtFirstFault_data()
     QTest::newRow("bad number first") << 9000 << 6000 << "line 6001, column 1: \"oops\" is not a number";
 }
 
-// On a log of many blocks, whichever fault comes first in the file stops the
-// run, a bad field or a falling yield, and every reading before it, and none
-// after, is written.
+// On a long log, whichever fault comes first in the file stops the run, a
+// bad field or a falling yield, and every reading before it, and none after,
+// is written.
 void ReduceTest::longLogStopsAtFirstFault()
 {
     QFETCH(int, fallsAt);
