@@ -5,6 +5,9 @@
 
 #include <CLI/CLI.hpp>
 
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
 #include <iostream>
 
 namespace {
@@ -85,6 +88,18 @@ std::string readable(const CLI::ParseError &error, const CLI::App &app, int argc
     return text;
 }
 
+// What went to standard output through the streams must have reached it: a
+// full disk is a failure like any other, not a silent success.
+int finishOutput()
+{
+    errno = 0;
+    std::cout.flush();
+    if (std::fflush(stdout) == 0 && !std::ferror(stdout) && std::cout)
+        return 0;
+    return fail(Failure::data, std::string("cannot write to standard output")
+                                   + (errno != 0 ? std::string(": ") + std::strerror(errno) : std::string()));
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -107,14 +122,14 @@ int main(int argc, char **argv)
         app.parse(argc, argv);
     } catch (const CLI::CallForVersion &version) {
         std::cout << version.what() << '\n';
-        return 0;
+        return finishOutput();
     } catch (const CLI::CallForHelp &) {
         std::cout << app.help();
-        return 0;
+        return finishOutput();
     } catch (const CLI::ParseError &error) {
         return fail(Failure::usage, readable(error, app, argc, argv) + helpHint(app));
     } catch (const Failure &failure) {
         return fail(failure.status(), failure.what());
     }
-    return 0;
+    return finishOutput();
 }

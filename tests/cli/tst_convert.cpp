@@ -38,6 +38,7 @@ private slots:
     void longBatch();
     void jsonLines();
     void answersEachLineAsItComes();
+    void outputThatCannotBeWritten_data();
     void outputThatCannotBeWritten();
     void help_data();
     void help();
@@ -509,11 +510,30 @@ void ConvertTest::answersEachLineAsItComes()
     QCOMPARE(aet.exitCode(), 0);
 }
 
+void ConvertTest::outputThatCannotBeWritten_data()
+{
+    QTest::addColumn<QStringList>("arguments"); // %1: a short run log
+    QTest::newRow("to-aet") << QStringList{QStringLiteral("to-aet"), QStringLiteral("150"), QStringLiteral("10")};
+    QTest::newRow("plan") << QStringList{QStringLiteral("plan")};
+    QTest::newRow("reduce, the log") << QStringList{QStringLiteral("reduce"), QStringLiteral("%1")};
+    QTest::newRow("reduce, the summary") << QStringList{QStringLiteral("reduce"), QStringLiteral("%1"),
+                                                        QStringLiteral("--summary-only")};
+    QTest::newRow("help") << QStringList{QStringLiteral("--help")};
+}
+
+// A full disk is a failure, whichever command writes to it, never a silent
+// success.
 void ConvertTest::outputThatCannotBeWritten()
 {
+    QFETCH(QStringList, arguments);
+    QTemporaryFile log;
+    QVERIFY(log.open());
+    log.write("temp,press,yield\n150,10,0\n200,10,20\n");
+    log.close();
+    arguments.replaceInStrings(QStringLiteral("%1"), log.fileName());
     QProcess aet;
     aet.setStandardOutputFile(QStringLiteral("/dev/full"));
-    aet.start(QStringLiteral(AET_EXECUTABLE), {QStringLiteral("to-aet"), QStringLiteral("150"), QStringLiteral("10")});
+    aet.start(QStringLiteral(AET_EXECUTABLE), arguments);
     QVERIFY(aet.waitForFinished());
     QCOMPARE(QString::fromUtf8(aet.readAllStandardError()),
              QStringLiteral("aet: cannot write to standard output: No space left on device\n"));
