@@ -211,15 +211,8 @@ bool inRange(units::Pressure pressure)
 
 std::string fixed(double value, int decimals)
 {
-    std::string text;
-    appendFixed(text, value, decimals);
-    return text;
-}
-
-void appendFixed(std::string &out, double value, int decimals)
-{
     char digits[400]; // any double in fixed notation
-    out.append(digits, entryrules::writeFixed(digits, digits + sizeof digits, value, decimals));
+    return std::string(digits, entryrules::writeFixed(digits, digits + sizeof digits, value, decimals));
 }
 
 std::string roundTrip(double value)

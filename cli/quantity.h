@@ -74,10 +74,6 @@ std::string fixed(double value, int decimals);
 std::string roundTrip(double value);
 std::string significant(double value, int digits);
 
-// fixed(value, decimals) appended to out, without a text of its own: the
-// form for a column of a million rows.
-void appendFixed(std::string &out, double value, int decimals);
-
 // The decimals the window shows: one for a temperature, one for a pressure
 // of 1 or more and three below.
 int temperatureDecimals();

@@ -1,6 +1,8 @@
 #include "reduction.h"
 
+#include "entryrules.h"
 #include "failure.h"
+#include "quantity.h"
 #include "runlog.h"
 #include "tbpcurve.h"
 
@@ -49,6 +51,40 @@ std::size_t missingFields(const runlog::Reader &log)
 }
 
 } // namespace
+
+LogWriter::LogWriter(std::FILE *file)
+    : out_([file](std::string_view text) {
+          if (file)
+              std::fwrite(text.data(), 1, text.size(), file);
+      })
+{ }
+
+void LogWriter::header(std::string_view record, std::size_t missing, std::string_view name)
+{
+    start(record, missing);
+    out_.append(name);
+    out_.append("\n");
+}
+
+void LogWriter::row(std::string_view record, std::size_t missing, double aet, int digits)
+{
+    start(record, missing);
+    // Room for any double in fixed notation and the line break.
+    constexpr std::size_t longestNumber = 400;
+    char *const first = out_.room(longestNumber + 1);
+    char *const end = entryrules::writeFixed(first, first + longestNumber, aet, digits);
+    *end = '\n';
+    out_.advance(end + 1);
+}
+
+// The record, the fields it lacks, and the comma before the AET.
+void LogWriter::start(std::string_view record, std::size_t missing)
+{
+    out_.append(record);
+    for (std::size_t i = 0; i < missing; ++i)
+        out_.append(",");
+    out_.append(",");
+}
 
 std::size_t reduceAll(runlog::Reader &log, const profiles::Method &method, const Sinks &to)
 {

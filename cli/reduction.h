@@ -1,7 +1,7 @@
 #pragma once
 
+#include "output.h"
 #include "profiles.h"
-#include "quantity.h"
 #include "units.h"
 
 #include <cstddef>
@@ -17,53 +17,24 @@ class Curve;
 class ThinnedCurve;
 } // namespace tbp
 
-// The log as read, an AET column added, written in large blocks.
+// The log as read, an AET column added, written in large blocks straight
+// into one buffer.
 class LogWriter
 {
 public:
-    explicit LogWriter(std::FILE *file)
-        : file_(file)
-    {
-        buffer_.reserve(2 * blockSize);
-    }
+    // file: nothing when the log is not wanted.
+    explicit LogWriter(std::FILE *file);
+    // The readings before one that stops the run go out too.
     ~LogWriter() { flush(); }
-    void header(std::string_view record, std::size_t missing, std::string_view name)
-    {
-        start(record, missing);
-        buffer_ += name;
-        end();
-    }
-    void row(std::string_view record, std::size_t missing, double aet, int digits)
-    {
-        start(record, missing);
-        quantity::appendFixed(buffer_, aet, digits);
-        end();
-    }
-    void raw(std::string_view text) { buffer_ += text; }
-    void flush()
-    {
-        if (file_)
-            std::fwrite(buffer_.data(), 1, buffer_.size(), file_);
-        buffer_.clear();
-    }
+    void header(std::string_view record, std::size_t missing, std::string_view name);
+    void row(std::string_view record, std::size_t missing, double aet, int digits);
+    void raw(std::string_view text) { out_.append(text); }
+    void flush() { out_.flush(); }
 
 private:
-    void start(std::string_view record, std::size_t missing)
-    {
-        buffer_ += record;
-        buffer_.append(missing, ',');
-        buffer_ += ',';
-    }
-    void end()
-    {
-        buffer_ += '\n';
-        if (buffer_.size() >= blockSize)
-            flush();
-    }
+    void start(std::string_view record, std::size_t missing);
 
-    static constexpr std::size_t blockSize = 1 << 16;
-    std::FILE *file_;
-    std::string buffer_;
+    Output out_;
 };
 
 // Where the readings go: the AET column, the curve, the chart.
