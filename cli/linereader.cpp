@@ -37,6 +37,7 @@ std::optional<std::string_view> LineReader::nextLines()
     }
 }
 
+// Moves the unfinished line to the front and reads after it.
 void LineReader::fill()
 {
     keepUnread(buffer_.get());
