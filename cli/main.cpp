@@ -96,8 +96,9 @@ int finishOutput()
     std::cout.flush();
     if (std::fflush(stdout) == 0 && !std::ferror(stdout) && std::cout)
         return 0;
-    return fail(Failure::data, std::string("cannot write to standard output")
-                                   + (errno != 0 ? std::string(": ") + std::strerror(errno) : std::string()));
+    return fail(Failure::data,
+                std::string("cannot write to standard output")
+                    + (errno != 0 ? std::string(": ") + std::strerror(errno) : std::string()));
 }
 
 } // namespace
