@@ -88,6 +88,21 @@ double numberOf(const Parts &value, Failure::Status status)
 constexpr std::string_view temperatureUnits = "C, F, K, R";
 constexpr std::string_view pressureUnits = "torr, mmHg, kPa, Pa, mbar, hPa, bar, psia, inHg, atm";
 
+// The unit a value names, or the fallback when it names none; a name of no
+// unit of this kind is refused (named: this kind's units by name, other:
+// the other kind's).
+template <class Unit, class Other>
+Unit unitOf(const Parts &value, Unit fallback, std::optional<Unit> (*named)(std::string_view),
+            std::optional<Other> (*other)(std::string_view), std::string_view kind, std::string_view known,
+            Failure::Status status)
+{
+    if (value.unit.empty())
+        return fallback;
+    if (const std::optional<Unit> unit = named(value.unit))
+        return *unit;
+    refuseUnit(value, other(value.unit).has_value(), kind, known, status);
+}
+
 // The value as it was given: the shortest text that reads back as it.
 std::string shortest(double value, std::string_view symbol)
 {
@@ -156,21 +171,16 @@ Parts partsAt(std::string_view line, std::size_t first)
 units::Temperature readTemperature(const Parts &value, TemperatureUnit fallback, Failure::Status status)
 {
     const double number = numberOf(value, status);
-    if (value.unit.empty())
-        return {number, fallback};
-    if (const auto unit = units::temperatureUnit(value.unit))
-        return {number, *unit};
-    refuseUnit(value, units::pressureUnit(value.unit).has_value(), "temperature", temperatureUnits, status);
+    return {
+        number,
+        unitOf(value, fallback, units::temperatureUnit, units::pressureUnit, "temperature", temperatureUnits, status)};
 }
 
 units::Pressure readPressure(const Parts &value, PressureUnit fallback, Failure::Status status)
 {
     const double number = numberOf(value, status);
-    if (value.unit.empty())
-        return {number, fallback};
-    if (const auto unit = units::pressureUnit(value.unit))
-        return {number, *unit};
-    refuseUnit(value, units::temperatureUnit(value.unit).has_value(), "pressure", pressureUnits, status);
+    return {number,
+            unitOf(value, fallback, units::pressureUnit, units::temperatureUnit, "pressure", pressureUnits, status)};
 }
 
 // Both checks run on every line of a batch: the message is only put

@@ -101,11 +101,6 @@ std::string fileName(const std::string &path)
     return std::filesystem::path(path).filename().string();
 }
 
-double inUnit(double celsius, units::TemperatureUnit unit)
-{
-    return units::fromCelsius(celsius, unit);
-}
-
 nlohmann::ordered_json orNull(std::optional<double> value)
 {
     return value ? nlohmann::ordered_json(*value) : nlohmann::ordered_json();
@@ -116,10 +111,11 @@ void printJson(const Summary &s)
     using nlohmann::ordered_json;
     ordered_json points = ordered_json::array();
     for (const tbp::Point &p : s.curve.points())
-        points.push_back({{"yield", p.yield}, {"aet", inUnit(p.aet, s.unit)}});
+        points.push_back({{"yield", p.yield}, {"aet", units::fromCelsius(p.aet, s.unit)}});
     ordered_json cuts = ordered_json::array();
     for (const tbp::Cut &c : s.curve.cuts())
-        cuts.push_back({{"aet", inUnit(c.aet, s.unit)}, {"yield", orNull(c.yield)}, {"fraction", orNull(c.fraction)}});
+        cuts.push_back(
+            {{"aet", units::fromCelsius(c.aet, s.unit)}, {"yield", orNull(c.yield)}, {"fraction", orNull(c.fraction)}});
     const auto last = s.curve.last();
     const ordered_json out{
         {"file", s.file},
@@ -129,7 +125,7 @@ void printJson(const Summary &s)
         {"profile", profiles::name(s.method.profile)},
         {"k", orNull(s.method.watsonK)},
         {"final_yield", last ? ordered_json(last->yield) : ordered_json()},
-        {"highest_aet", last ? ordered_json(inUnit(last->aet, s.unit)) : ordered_json()},
+        {"highest_aet", last ? ordered_json(units::fromCelsius(last->aet, s.unit)) : ordered_json()},
         {"falling_readings", s.falling},
         {"points", points},
         {"cuts", cuts},
@@ -150,7 +146,9 @@ void printText(const Summary &s)
     const auto last = s.curve.last();
     const std::string basis = s.basis ? " by " + std::string(distillate::name(*s.basis)) : "";
     const int d = quantity::temperatureDecimals();
-    const auto temperature = [&](double celsius) { return quantity::text({inUnit(celsius, s.unit), s.unit}, d); };
+    const auto temperature = [&](double celsius) {
+        return quantity::text({units::fromCelsius(celsius, s.unit), s.unit}, d);
+    };
     const auto percent = [](std::optional<double> value) { return value ? quantity::fixed(*value, 1) + " %" : "-"; };
     std::cout << s.file << ": " << s.curve.readings() << (s.curve.readings() == 1 ? " reading" : " readings");
     if (last)
@@ -184,7 +182,7 @@ PlotData plotData(const tbp::ThinnedCurve &thinned, const tbp::Curve &curve, con
         data.stages.push_back(std::move(drawn));
     }
     for (const tbp::Cut &cut : curve.cuts())
-        data.cuts.push_back(inUnit(cut.aet, unit));
+        data.cuts.push_back(units::fromCelsius(cut.aet, unit));
     return data;
 }
 

@@ -103,21 +103,23 @@ Reader::Reader(std::FILE *file, std::string name, const Options &options, std::s
     pressure_ = header[*p];
     yield_ = header[*y];
 
-    temperatureUnit_ = options.temperatureUnit;
-    if (!temperature_.unit.empty()) {
-        const auto unit = units::temperatureUnit(temperature_.unit);
-        if (!unit)
-            csv_.fail(temperature_.index + 1, quantity::unknownTemperatureUnit(temperature_.unit));
-        temperatureUnit_ = *unit;
-    }
-    pressureUnit_ = options.pressureUnit;
-    if (!pressure_.unit.empty()) {
-        const auto unit = units::pressureUnit(pressure_.unit);
-        if (!unit)
-            csv_.fail(pressure_.index + 1, quantity::unknownPressureUnit(pressure_.unit));
-        pressureUnit_ = *unit;
-    }
+    temperatureUnit_ = headerUnit(temperature_, options.temperatureUnit, units::temperatureUnit,
+                                  quantity::unknownTemperatureUnit);
+    pressureUnit_ = headerUnit(pressure_, options.pressureUnit, units::pressureUnit, quantity::unknownPressureUnit);
     setYieldUnit();
+}
+
+// The unit a column's header names, or the one given for a header that
+// names none; an unknown name stops the reading at the header.
+template <class Unit>
+Unit Reader::headerUnit(const Column &column, Unit given, std::optional<Unit> (*named)(std::string_view),
+                        std::string (*unknown)(std::string_view)) const
+{
+    if (column.unit.empty())
+        return given;
+    if (const std::optional<Unit> unit = named(column.unit))
+        return *unit;
+    csv_.fail(column.index + 1, unknown(column.unit));
 }
 
 // A column the user named, by its header (with or without the unit) or its

@@ -68,6 +68,9 @@ private:
                                             const char *option) const;
     std::size_t foundColumn(const std::vector<Column> &header, std::initializer_list<std::string_view> keys,
                             const std::vector<std::size_t> &taken, const char *what, const char *option) const;
+    template <class Unit>
+    Unit headerUnit(const Column &column, Unit given, std::optional<Unit> (*named)(std::string_view),
+                    std::string (*unknown)(std::string_view)) const;
     void setYieldUnit();
     double number(const Column &column) const;
     template <class Check>

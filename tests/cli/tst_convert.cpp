@@ -315,6 +315,8 @@ void ConvertTest::errors_data()
 
     QTest::newRow("mistyped digit") << args("to-aet 15o 10") << QByteArray() << "aet: \"15o\" is not a number" << 2;
     QTest::newRow("exponent") << args("to-aet 1e2 10") << QByteArray() << "aet: \"1e2\" is not a number" << 2;
+    QTest::newRow("two points") << args("to-aet 1.2.3 10") << QByteArray() << "aet: \"1.2.3\" is not a number" << 2;
+    QTest::newRow("minus inside") << args("from-aet 400 5-3") << QByteArray() << "aet: \"5-3\" is not a number" << 2;
     QTest::newRow("unknown unit after a blank")
         << QStringList{QStringLiteral("to-aet"), QStringLiteral("150"), QStringLiteral("10 tor")} << QByteArray()
         << "aet: \"tor\" in \"10 tor\" is not a pressure unit (known: torr, mmHg, kPa, Pa, mbar, hPa, bar, psia, inHg, "
@@ -397,6 +399,9 @@ void ConvertTest::batch_data()
         << QByteArray("150 10\n200 1\n15o 10\n150 10\n") << "289.1 °C\n410.0 °C\n"
         << "aet: line 3, column 1: \"15o\" is not a number\n"
         << 1;
+    QTest::newRow("two points with a unit") << QByteArray("150 10\n1.2.3C 10\n") << "289.1 °C\n"
+                                            << "aet: line 2, column 1: \"1.2.3C\" is not a number\n"
+                                            << 1;
     QTest::newRow("column in characters") << QByteArray("150 10\n150 °C, 10x\n") << "289.1 °C\n"
                                           << "aet: line 2, column 9: \"10x\" is not a number\n"
                                           << 1;

@@ -20,6 +20,7 @@
 #include "batch.h"
 #include "conversion.h"
 #include "failure.h"
+#include "fuzzcheck.h"
 #include "linereader.h"
 #include "output.h"
 #include "worker.h"
@@ -38,14 +39,6 @@
 #include <vector>
 
 namespace {
-
-void check(bool holds, const char *property)
-{
-    if (holds)
-        return;
-    std::fprintf(stderr, "fuzz_batch: violated: %s\n", property);
-    std::abort();
-}
 
 std::vector<std::string_view> splitLines(std::string_view text)
 {

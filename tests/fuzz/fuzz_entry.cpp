@@ -14,6 +14,7 @@
 //           the pressure entry (with UTF-16 an odd last byte is ignored)
 
 #include "entryrules.h"
+#include "fuzzcheck.h"
 
 #include <algorithm>
 #include <cmath>
@@ -26,14 +27,6 @@
 #include <string_view>
 
 namespace {
-
-void check(bool holds, const char *property)
-{
-    if (holds)
-        return;
-    std::fprintf(stderr, "fuzz_entry: violated: %s\n", property);
-    std::abort();
-}
 
 // The text that must be committed, decided on the typed code units
 // themselves and independently of the core's reading; nothing when the entry

@@ -12,6 +12,7 @@
 //   rest    the file
 
 #include "failure.h"
+#include "fuzzcheck.h"
 #include "profiles.h"
 #include "quantity.h"
 #include "runlog.h"
@@ -25,14 +26,6 @@
 #include <memory>
 
 namespace {
-
-void check(bool holds, const char *property)
-{
-    if (holds)
-        return;
-    std::fprintf(stderr, "fuzz_runlog: violated: %s\n", property);
-    std::abort();
-}
 
 void readAll(std::FILE *file, const runlog::Options &options, std::size_t blockSize)
 {
