@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace tbp {
 namespace {
@@ -18,6 +19,7 @@ Curve::Curve(std::vector<double> cuts, double step)
       step_(step)
 {
     std::sort(cutAets_.begin(), cutAets_.end());
+    nextCut_ = cutAets_.empty() ? std::numeric_limits<double>::infinity() : cutAets_.front();
 }
 
 Reading Curve::add(double yield, double aet)
@@ -37,7 +39,9 @@ Reading Curve::add(double yield, double aet)
         return Reading::yieldFell;
     const Point next{yield, std::max(aet, last_->aet)};
     passMarks(*last_, next);
-    passCuts(*last_, next);
+    // Most readings pass no cut, and the test is one comparison here.
+    if (next.aet >= nextCut_)
+        passCuts(*last_, next);
     last_ = next;
     ++readings_;
     return aet < next.aet ? Reading::aetFell : Reading::accepted;
@@ -58,6 +62,8 @@ void Curve::passCuts(Point from, Point to)
         const double share = to.aet > from.aet ? (cut - from.aet) / (to.aet - from.aet) : 1.0;
         cutYields_.push_back(along(from.yield, to.yield, std::max(share, 0.0)));
     }
+    nextCut_ = cutYields_.size() < cutAets_.size() ? cutAets_[cutYields_.size()]
+                                                   : std::numeric_limits<double>::infinity();
 }
 
 std::vector<Cut> Curve::cuts() const

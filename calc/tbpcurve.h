@@ -63,6 +63,7 @@ private:
 
     std::vector<double> cutAets_;
     std::vector<double> cutYields_; // of the cuts reached so far, in order
+    double nextCut_;                // the AET of the first cut not reached; infinity after the last
     double step_;
     long nextMark_ = 0; // in steps
     std::vector<Point> points_;

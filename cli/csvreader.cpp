@@ -3,11 +3,40 @@
 #include "failure.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstdint>
 #include <cstring>
 
 namespace {
 
 constexpr std::string_view bom = "\xEF\xBB\xBF";
+
+// The bytes of word that equal byte, each marked by its high bit, exactly:
+// no carry crosses from one byte into the next.
+constexpr std::uint64_t bytesEqual(std::uint64_t word, char byte)
+{
+    constexpr std::uint64_t lows = 0x7F7F7F7F7F7F7F7F;
+    const std::uint64_t x = word ^ (0x0101010101010101 * static_cast<unsigned char>(byte));
+    return ~(((x & lows) + lows) | x | lows);
+}
+
+// The first comma or line end from p on, or stop. Fields are short, and a
+// byte at a time costs a compare and a branch for each, so the bytes are
+// looked at eight at a time while eight are left.
+const char *unquotedFieldEnd(const char *p, const char *stop)
+{
+    constexpr bool littleEndian = std::endian::native == std::endian::little;
+    for (; stop - p >= 8; p += 8) {
+        std::uint64_t word;
+        std::memcpy(&word, p, sizeof word);
+        const std::uint64_t found = bytesEqual(word, ',') | bytesEqual(word, '\n');
+        if (found != 0)
+            return p + (littleEndian ? std::countr_zero(found) : std::countl_zero(found)) / 8;
+    }
+    while (p != stop && *p != ',' && *p != '\n')
+        ++p;
+    return p;
+}
 
 } // namespace
 
@@ -136,8 +165,7 @@ CsvReader::Parse CsvReader::parse()
             if (p != stop && *p != ',' && *p != '\n')
                 fail(fields_.size(), "text after the closing quote of a field");
         } else {
-            while (p != stop && *p != ',' && *p != '\n')
-                ++p;
+            p = unquotedFieldEnd(p, stop);
             const char *fieldEnd = p;
             if (fieldEnd != fieldStart && fieldEnd[-1] == '\r' && (p == stop || *p == '\n'))
                 --fieldEnd;

@@ -68,11 +68,23 @@ void LogWriter::header(std::string_view record, std::size_t missing, std::string
 
 void LogWriter::row(std::string_view record, std::size_t missing, double aet, int digits)
 {
-    start(record, missing);
     // Room for any double in fixed notation and the line break.
     constexpr std::size_t longestNumber = 400;
-    char *const first = out_.room(longestNumber + 1);
-    char *const end = entryrules::writeFixed(first, first + longestNumber, aet, digits);
+    char *number;
+    // The row is written in place in one piece, but for a record too long
+    // to share the buffer with the rest. Fields are seldom missing, and a
+    // call to fill them costs more than the comma.
+    if (record.size() + missing <= Output::defaultCapacity / 4) {
+        number = out_.room(record.size() + missing + 1 + longestNumber + 1);
+        number = std::copy(record.begin(), record.end(), number);
+        if (missing > 0)
+            number = std::fill_n(number, missing, ',');
+        *number++ = ',';
+    } else {
+        start(record, missing);
+        number = out_.room(longestNumber + 1);
+    }
+    char *const end = entryrules::writeFixed(number, number + longestNumber, aet, digits);
     *end = '\n';
     out_.advance(end + 1);
 }

@@ -76,6 +76,9 @@ void ReduceTest::csvForms_data()
     // empty fields, a comment column with a comma and a line end inside.
     QTest::newRow("spreadsheet") << data("spreadsheet.csv") << QStringList() << celsiusTorr
                                  << QStringLiteral("AET [°C]") << QString();
+    // Fields longer and shorter than the reader's eight-byte steps, padded.
+    QTest::newRow("wide fields") << data("wide.csv") << QStringList() << celsiusTorr << QStringLiteral("AET [°C]")
+                                 << QString();
     QTest::newRow("units in the header") << data("units.csv") << QStringList()
                                          << QStringLiteral("302F 1.333kPa,392F 1.333kPa,356F 0.2666kPa").split(u',')
                                          << QStringLiteral("AET [°F]") << QStringLiteral("volume");
