@@ -56,7 +56,9 @@ constexpr std::uint64_t powersOfTen[] = {1ULL,
                                          100000000000000000ULL};
 
 // A run of digits, read by std::from_chars as a whole number (which stops at
-// anything else, a sign included), and how many digits it had.
+// anything else, a sign included), and how many digits it had. Runs are
+// mostly short, and read into 32 bits they take half the instructions; a
+// longer run is read again into 64.
 struct DigitRun {
     std::uint64_t value = 0;
     std::ptrdiff_t count = 0;
@@ -66,7 +68,12 @@ struct DigitRun {
 {
     DigitRun run;
     const char *const first = next;
-    next = std::from_chars(first, end, run.value).ptr;
+    std::uint32_t shortRun = 0;
+    const auto [stop, ec] = std::from_chars(first, end, shortRun);
+    next = stop;
+    run.value = shortRun;
+    if (ec == std::errc::result_out_of_range)
+        next = std::from_chars(first, end, run.value).ptr;
     run.count = next - first;
     return run;
 }
@@ -97,8 +104,10 @@ NumberPrefix numberPrefix(std::string_view text)
     if (whole.count + fraction.count > mostExactDigits)
         return {fromChars(text.substr(0, size)), size};
     const std::uint64_t scale = powersOfTen[fraction.count];
-    const double digits = static_cast<double>(whole.value * scale + fraction.value);
-    const double value = digits / static_cast<double>(scale);
+    // Signed, which the processor converts in one instruction: fifteen
+    // digits are far below 2^63.
+    const auto digits = static_cast<double>(static_cast<std::int64_t>(whole.value * scale + fraction.value));
+    const double value = digits / static_cast<double>(static_cast<std::int64_t>(scale));
     return {minus ? -value : value, size};
 }
 
