@@ -23,9 +23,14 @@ public:
     void add(long line, double aet, double highest, units::TemperatureUnit unit)
     {
         if (++count_ <= named) {
-            std::cerr << "aet: warning: " << file_ << ": line " << line << ": AET "
-                      << quantity::text({units::fromCelsius(aet, unit), unit}, 1) << " falls below the "
-                      << quantity::text({units::fromCelsius(highest, unit), unit}, 1)
+            // One decimal, or as many more as the two need to read apart.
+            const units::Temperature fell{units::fromCelsius(aet, unit), unit};
+            const units::Temperature before{units::fromCelsius(highest, unit), unit};
+            int decimals = 1;
+            while (decimals < mostDecimals && quantity::text(fell, decimals) == quantity::text(before, decimals))
+                ++decimals;
+            std::cerr << "aet: warning: " << file_ << ": line " << line << ": AET " << quantity::text(fell, decimals)
+                      << " falls below the " << quantity::text(before, decimals)
                       << " reached before; the curve keeps the running maximum\n";
         }
         lastLine_ = line;
@@ -40,6 +45,7 @@ public:
 
 private:
     static constexpr std::size_t named = 10;
+    static constexpr int mostDecimals = 6;
     std::string file_;
     std::size_t count_ = 0;
     long lastLine_ = 0;

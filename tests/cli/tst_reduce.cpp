@@ -170,7 +170,8 @@ void ReduceTest::handWorkedYields()
     QVERIFY(run.out.contains(QStringLiteral("\n113.243378,100,15,180.0\n"))); // kept in the column as it is
 }
 
-// Ten readings are named one by one; the rest are counted in one line.
+// Ten readings are named one by one; the rest are counted in one line. Each
+// names its two AETs so that they read apart.
 void ReduceTest::warningsAreCounted()
 {
     QByteArray log = "temp,press,yield\n";
@@ -184,6 +185,12 @@ void ReduceTest::warningsAreCounted()
     QVERIFY2(lines[10].endsWith(QStringLiteral("noisy.csv: 4 more readings fall below an earlier AET, the last on "
                                                "line 31")),
              qPrintable(lines[10]));
+
+    // A fall too small for one decimal is named with as many as it needs.
+    const AetRun small = runAet(
+        {QStringLiteral("reduce"), write(QStringLiteral("small.csv"), "temp,press,yield\n150.00,10,0\n149.99,10,1\n")});
+    QVERIFY2(small.err.contains(QStringLiteral(": line 3: AET 289.09 °C falls below the 289.10 °C reached before")),
+             qPrintable(small.err));
 }
 
 void ReduceTest::whereResultsGo()
