@@ -1,6 +1,7 @@
 #include "linereader.h"
 
 #include "failure.h"
+#include "quantity.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -97,6 +98,5 @@ bool standardInputIsFile()
 
 std::size_t columnOf(std::string_view line, std::size_t position)
 {
-    const auto continuation = [](char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; };
-    return 1 + position - static_cast<std::size_t>(std::count_if(line.begin(), line.begin() + position, continuation));
+    return 1 + quantity::characters(line.substr(0, position));
 }

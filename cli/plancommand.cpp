@@ -2,7 +2,6 @@
 
 #include "methodoptions.h"
 #include "quantity.h"
-#include "tbpcurve.h"
 #include "valuelist.h"
 
 #include <CLI/CLI.hpp>
@@ -91,15 +90,9 @@ Plan PlanCommand::plan() const
         plan.maxVapour = quantity::readTemperature(maxVapour, given);
         quantity::checkTemperature(*plan.maxVapour);
     }
-    std::vector<double> cutCelsius = tbp::standardCuts;
-    if (!cuts.empty()) {
-        cutCelsius.clear();
-        for (const units::Temperature &cut : valuelist::temperatures(cuts, given))
-            cutCelsius.push_back(units::toCelsius(cut));
-    }
     const units::PressureUnit pressureUnit = plan.pressures.front().unit;
     const units::Pressure lowest{units::fromPascal(units::toPascal(lowestPressure), pressureUnit), pressureUnit};
-    for (const double aet : cutCelsius) {
+    for (const double aet : valuelist::cutPoints(cuts, given)) {
         Row row{units::fromCelsius(aet, plan.unit), {}, std::nullopt};
         for (const units::Pressure &p : plan.pressures)
             row.vapour.push_back(units::fromCelsius(profiles::observedFromAet(aet, p, plan.method).celsius, plan.unit));
@@ -111,21 +104,17 @@ Plan PlanCommand::plan() const
     return plan;
 }
 
-// Right-aligned columns as wide as their widest cell; the degree sign is
-// two bytes but one character.
+// Right-aligned columns as wide as their widest cell, in characters.
 void printAligned(const std::vector<std::vector<std::string>> &cells)
 {
-    const auto width = [](const std::string &text) {
-        return text.size() - std::count(text.begin(), text.end(), '\xC2');
-    };
     std::vector<std::size_t> widths(cells.front().size(), 0);
     for (const auto &row : cells) {
         for (std::size_t i = 0; i < row.size(); ++i)
-            widths[i] = std::max(widths[i], width(row[i]));
+            widths[i] = std::max(widths[i], quantity::characters(row[i]));
     }
     for (const auto &row : cells) {
         for (std::size_t i = 0; i < row.size(); ++i)
-            std::cout << (i == 0 ? "" : "  ") << std::string(widths[i] - width(row[i]), ' ') << row[i];
+            std::cout << (i == 0 ? "" : "  ") << std::string(widths[i] - quantity::characters(row[i]), ' ') << row[i];
         std::cout << '\n';
     }
 }

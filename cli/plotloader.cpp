@@ -1,5 +1,6 @@
 #include "failure.h"
 #include "plot.h"
+#include "units.h"
 
 #include <dlfcn.h>
 
@@ -38,11 +39,9 @@ DrawPlotFunction loadDrawing()
 
 PlotFormat plotFormat(const std::string &path)
 {
-    std::string ending = std::filesystem::path(path).extension().string();
-    for (char &c : ending)
-        c = c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+    const std::string ending = std::filesystem::path(path).extension().string();
     for (const auto &[name, format] : endings) {
-        if (ending == name)
+        if (units::sameName(ending, name))
             return format;
     }
     throw Failure(Failure::usage, "--plot " + path + ": the file name must end in .svg, .png or .pdf");

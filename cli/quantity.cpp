@@ -219,6 +219,12 @@ bool inRange(units::Pressure pressure)
     return pascal >= lowest && pascal <= highest;
 }
 
+std::size_t characters(std::string_view utf8)
+{
+    const auto continuation = [](char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; };
+    return utf8.size() - static_cast<std::size_t>(std::count_if(utf8.begin(), utf8.end(), continuation));
+}
+
 std::string fixed(double value, int decimals)
 {
     char digits[400]; // any double in fixed notation

@@ -65,6 +65,10 @@ void checkPressure(units::Pressure pressure);
 bool inRange(units::Temperature temperature);
 bool inRange(units::Pressure pressure);
 
+// The characters of a UTF-8 text as a terminal shows them: "°C" is two,
+// though the degree sign takes two bytes.
+std::size_t characters(std::string_view utf8);
+
 // value in fixed notation with the given decimals, in the C locale, and no
 // minus sign on a value that rounds to zero ("289.1").
 std::string fixed(double value, int decimals);

@@ -13,7 +13,6 @@
 #include <CLI/CLI.hpp>
 #include <nlohmann/json.hpp>
 
-#include <charconv>
 #include <cstdio>
 #include <filesystem>
 #include <iostream>
@@ -76,18 +75,14 @@ std::optional<distillate::Amount> readCharge(const std::string &text)
 {
     if (text.empty())
         return std::nullopt;
-    const std::size_t end = std::min(text.find_first_not_of("0123456789."), text.size());
-    double value = 0.0;
-    const auto [stop, ec] = std::from_chars(text.data(), text.data() + end, value);
-    const std::string_view unitName = std::string_view(text).substr(end);
-    const auto unit = distillate::amountUnit(
-        unitName.substr(std::min(unitName.find_first_not_of(' '), unitName.size())));
-    if (ec != std::errc() || stop != text.data() + end || value <= 0.0 || !unit)
+    const quantity::Parts charge = quantity::parts(text);
+    const auto unit = distillate::amountUnit(charge.unit);
+    if (!charge.number || *charge.number <= 0.0 || !unit)
         throw Failure(Failure::usage,
                       "--charge \"" + text
                           + "\": give the charge as a positive amount with its unit, for example "
                             "500g, 1.5kg, 750mL or 1L");
-    return distillate::Amount{value, *unit};
+    return distillate::Amount{*charge.number, *unit};
 }
 
 // A pressure for a legend: three significant digits, "0.5 mmHg".
@@ -133,11 +128,10 @@ void printJson(const Summary &s)
     std::cout << out.dump(2) << '\n';
 }
 
-// Right-aligned in width characters; the degree sign is two bytes but one
-// character.
+// Right-aligned in width characters.
 std::string padded(const std::string &text, std::size_t width)
 {
-    const std::size_t shown = text.size() - std::count(text.begin(), text.end(), '\xC2');
+    const std::size_t shown = quantity::characters(text);
     return std::string(width > shown ? width - shown : 0, ' ') + text;
 }
 
@@ -202,12 +196,7 @@ void ReduceCommand::run() const
         throw Failure(Failure::data, input + ": cannot be read: " + std::strerror(errno));
     runlog::Reader log(in.get(), input, logOptions);
     const units::TemperatureUnit unit = to.empty() ? log.temperatureUnit() : quantity::temperatureUnitNamed(to);
-    std::vector<double> cutCelsius = tbp::standardCuts;
-    if (!cuts.empty()) {
-        cutCelsius.clear();
-        for (const units::Temperature &t : valuelist::temperatures(cuts, unit))
-            cutCelsius.push_back(units::toCelsius(t));
-    }
+    const std::vector<double> cutCelsius = valuelist::cutPoints(cuts, unit);
 
     std::optional<AtomicFile> outFile;
     if (!output.empty())

@@ -22,17 +22,8 @@ public:
     { }
     void add(long line, double aet, double highest, units::TemperatureUnit unit)
     {
-        if (++count_ <= named) {
-            // One decimal, or as many more as the two need to read apart.
-            const units::Temperature fell{units::fromCelsius(aet, unit), unit};
-            const units::Temperature before{units::fromCelsius(highest, unit), unit};
-            int decimals = 1;
-            while (decimals < mostDecimals && quantity::text(fell, decimals) == quantity::text(before, decimals))
-                ++decimals;
-            std::cerr << "aet: warning: " << file_ << ": line " << line << ": AET " << quantity::text(fell, decimals)
-                      << " falls below the " << quantity::text(before, decimals)
-                      << " reached before; the curve keeps the running maximum\n";
-        }
+        if (++count_ <= named)
+            name(line, aet, highest, unit);
         lastLine_ = line;
     }
     void finish() const
@@ -44,6 +35,21 @@ public:
     std::size_t count() const { return count_; }
 
 private:
+    // Ten times a run at the most: kept out of the loop over the readings,
+    // where it would cost every reading.
+    [[gnu::cold, gnu::noinline]] void name(long line, double aet, double highest, units::TemperatureUnit unit) const
+    {
+        // One decimal, or as many more as the two need to read apart.
+        const units::Temperature fell{units::fromCelsius(aet, unit), unit};
+        const units::Temperature before{units::fromCelsius(highest, unit), unit};
+        int decimals = 1;
+        while (decimals < mostDecimals && quantity::text(fell, decimals) == quantity::text(before, decimals))
+            ++decimals;
+        std::cerr << "aet: warning: " << file_ << ": line " << line << ": AET " << quantity::text(fell, decimals)
+                  << " falls below the " << quantity::text(before, decimals)
+                  << " reached before; the curve keeps the running maximum\n";
+    }
+
     static constexpr std::size_t named = 10;
     static constexpr int mostDecimals = 6;
     std::string file_;

@@ -1,6 +1,7 @@
 #include "valuelist.h"
 
 #include "quantity.h"
+#include "tbpcurve.h"
 
 namespace valuelist {
 namespace {
@@ -36,6 +37,16 @@ std::vector<units::Pressure> pressures(std::string_view list, units::PressureUni
         quantity::checkPressure(pressure);
         return pressure;
     });
+}
+
+std::vector<double> cutPoints(std::string_view list, units::TemperatureUnit fallback)
+{
+    if (list.empty())
+        return tbp::standardCuts;
+    std::vector<double> celsius;
+    for (const units::Temperature &cut : temperatures(list, fallback))
+        celsius.push_back(units::toCelsius(cut));
+    return celsius;
 }
 
 } // namespace valuelist

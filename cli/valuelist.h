@@ -12,4 +12,7 @@ namespace valuelist {
 std::vector<units::Temperature> temperatures(std::string_view list, units::TemperatureUnit fallback);
 std::vector<units::Pressure> pressures(std::string_view list, units::PressureUnit fallback);
 
+// The cut points of --cuts in °C, or a crude assay's when the list is empty.
+std::vector<double> cutPoints(std::string_view list, units::TemperatureUnit fallback);
+
 } // namespace valuelist
