@@ -324,12 +324,6 @@ void addCurveCommand(CLI::App &app)
                     "D1160 only: the points are observed at P, and so are\nthe results (default: they are AETs)")
         ->option_text("P");
     command->options.addTo(*sub);
-    sub->add_option("--digits", command->digits, "Decimals of the temperatures in the table (default: 1)")
-        ->check(CLI::Range(0, 17))
-        ->option_text("N");
-    auto *csv = sub->add_flag("--csv", command->csv, "Print CSV, full precision (not with --json)")->option_text(" ");
-    sub->add_flag("--json", command->json, "Print JSON, full precision (not with --csv)")
-        ->excludes(csv)
-        ->option_text(" ");
+    addTableOptions(*sub, command->digits, command->csv, command->json);
     sub->callback([command] { command->run(); });
 }

@@ -177,14 +177,6 @@ void addPlanCommand(CLI::App &app)
     command->options.addTo(*sub);
     sub->add_option("--to", command->to, "Unit of the temperatures shown: C, F, K or R (default: --temp-unit)")
         ->option_text("UNIT");
-    sub->add_option("--digits", command->digits, "Decimals of the temperatures in the table (default: 1)")
-        ->check(CLI::Range(0, 17))
-        ->option_text("N");
-    // A blank option text keeps CLI11's "Excludes: ..." out of the help: the
-    // descriptions say it.
-    auto *csv = sub->add_flag("--csv", command->csv, "Print CSV, full precision (not with --json)")->option_text(" ");
-    sub->add_flag("--json", command->json, "Print JSON, full precision (not with --csv)")
-        ->excludes(csv)
-        ->option_text(" ");
+    addTableOptions(*sub, command->digits, command->csv, command->json);
     sub->callback([command] { command->run(); });
 }

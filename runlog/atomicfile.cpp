@@ -213,6 +213,12 @@ AtomicFile::AtomicFile(std::string path)
     }
     const int fd = target.stream >= 0 ? ::fcntl(target.stream, F_DUPFD_CLOEXEC, 0)
                                       : ::open(target.path.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
+    useDescriptor(fd);
+}
+
+// The stream over what was opened, or a failure that says why not.
+void AtomicFile::useDescriptor(int fd)
+{
     if (fd < 0)
         fail("cannot be written");
     file_ = ::fdopen(fd, "wb");
@@ -250,13 +256,7 @@ void AtomicFile::openTemporary()
             rememberNamed(named_);
         }
     }
-    if (fd < 0)
-        fail("cannot be written");
-    file_ = ::fdopen(fd, "wb");
-    if (!file_) {
-        ::close(fd);
-        fail("cannot be written");
-    }
+    useDescriptor(fd);
 }
 
 // The replaced file's permissions, and its owner and group where this

@@ -32,6 +32,7 @@ public:
 
 private:
     void openTemporary();
+    void useDescriptor(int fd);
     void keepOwnership(int fd) const;
     void linkIn();
     [[noreturn]] void fail(const char *what) const;

@@ -129,15 +129,7 @@ void FollowedLog::close()
     continueTimer_.stop();
     path_.clear();
     file_.reset();
-    reader_.reset();
-    reduction_.reset();
-    header_.clear();
-    blocks_.clear();
-    cache_.clear();
-    rows_ = 0;
-    consumed_ = 0;
-    latest_.reset();
-    deleted_ = false;
+    forgetReadings();
     notice_.clear();
     state_ = State::closed;
     emit restarted();
@@ -155,10 +147,9 @@ void FollowedLog::watch()
         watcher_.addPath(path_);
 }
 
-// Reads the file at the path from its start.
-void FollowedLog::start(const QString &notice)
+// Nothing read of a log any more: what a new start, or none, begins with.
+void FollowedLog::forgetReadings()
 {
-    continueTimer_.stop();
     reader_.reset();
     reduction_.reset();
     header_.clear();
@@ -168,6 +159,13 @@ void FollowedLog::start(const QString &notice)
     consumed_ = 0;
     latest_.reset();
     deleted_ = false;
+}
+
+// Reads the file at the path from its start.
+void FollowedLog::start(const QString &notice)
+{
+    continueTimer_.stop();
+    forgetReadings();
     notice_ = notice;
     file_.reset(std::fopen(localPath(path_).c_str(), "rb"));
     const int error = errno; // before the views, told of the restart, set it again

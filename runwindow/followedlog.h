@@ -117,6 +117,7 @@ private:
     };
 
     void start(const QString &notice);
+    void forgetReadings();
     bool readHeader();
     void readMore();
     void check();

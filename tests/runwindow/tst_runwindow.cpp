@@ -3,6 +3,7 @@
 // choice of columns, the exports, the curve's readout, the keyboard and a
 // dark palette.
 #include "../cli/runaet.h"
+#include "../palettes.h"
 #include "chartview.h"
 #include "followedlog.h"
 #include "quantity.h"
@@ -130,28 +131,6 @@ QPushButton *button(const QWidget *window, const QString &text)
             return button;
     }
     return nullptr;
-}
-
-// The WCAG contrast ratio of two colours, from 1 (the same) to 21.
-double contrast(const QColor &a, const QColor &b)
-{
-    const auto luminance = [](const QColor &c) {
-        const auto linear = [](double v) { return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
-        return 0.2126 * linear(c.redF()) + 0.7152 * linear(c.greenF()) + 0.0722 * linear(c.blueF());
-    };
-    const double first = luminance(a);
-    const double second = luminance(b);
-    return (std::max(first, second) + 0.05) / (std::min(first, second) + 0.05);
-}
-
-QPalette darkPalette()
-{
-    QPalette palette(QColor(53, 53, 53));
-    palette.setColor(QPalette::Base, QColor(35, 35, 35));
-    palette.setColor(QPalette::AlternateBase, QColor(53, 53, 53));
-    for (QPalette::ColorRole text : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
-        palette.setColor(text, QColor(240, 240, 240));
-    return palette;
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 // The window as a whole: its description, the menu, the information panels
 // and the picture rotation, driven by real clicks, keys and timer ticks.
+#include "../palettes.h"
 #include "formprobe.h"
 
 #include <QAccessible>
@@ -32,30 +33,6 @@ int colourCount(const QImage &image)
         for (int x = 0; x < image.width(); ++x)
             colours.insert(image.pixel(x, y));
     return colours.size();
-}
-
-// The WCAG contrast ratio of two colours, from 1 (the same) to 21.
-double contrast(const QColor &a, const QColor &b)
-{
-    const auto luminance = [](const QColor &c) {
-        const auto linear = [](double v) { return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
-        return 0.2126 * linear(c.redF()) + 0.7152 * linear(c.greenF()) + 0.0722 * linear(c.blueF());
-    };
-    const double first = luminance(a);
-    const double second = luminance(b);
-    return (std::max(first, second) + 0.05) / (std::min(first, second) + 0.05);
-}
-
-// A dark desktop palette, as a user's Fusion theme would set it.
-QPalette darkPalette()
-{
-    QPalette palette(QColor(53, 53, 53));
-    palette.setColor(QPalette::Base, QColor(35, 35, 35));
-    palette.setColor(QPalette::AlternateBase, QColor(53, 53, 53));
-    for (QPalette::ColorRole text : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
-        palette.setColor(text, QColor(240, 240, 240));
-    palette.setColor(QPalette::Disabled, QPalette::Text, QColor(127, 127, 127));
-    return palette;
 }
 
 } // namespace
