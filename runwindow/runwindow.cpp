@@ -485,92 +485,84 @@ void RunWindow::fillRecentList()
     recentTitle_->setVisible(!recent.isEmpty());
 }
 
-QString RunWindow::savePath(const QString &title, const QString &suggested, const QString &filters)
+// Every export alike: a target asked for beside the log, checked before the
+// log is read, written whole or not at all, and a failure shown, never lost.
+void RunWindow::exportTo(const QString &title, const QString &suffix, const QString &filters, const std::string &what,
+                         const std::function<void(std::FILE *, const std::string &)> &write)
 {
     const QFileInfo log(log_->path());
-    return QFileDialog::getSaveFileName(this, title, log.dir().absoluteFilePath(suggested), filters);
-}
-
-// The log as aet reduce -o writes it, by the same code, from the file as it
-// stands: the whole readings there now.
-void RunWindow::exportLog()
-{
-    const QFileInfo log(log_->path());
-    const QString path = savePath(tr("Export the Log with AETs"), log.completeBaseName() + QStringLiteral("-aet.csv"),
-                                  tr("CSV files (*.csv)"));
+    const QString path = QFileDialog::getSaveFileName(
+        this, title, log.dir().absoluteFilePath(log.completeBaseName() + suffix), filters);
     if (path.isEmpty())
         return;
     try {
-        const std::string input = localPath(log_->path());
-        std::unique_ptr<std::FILE, decltype(&std::fclose)> in(std::fopen(input.c_str(), "rb"), std::fclose);
-        if (!in)
-            throw Failure(Failure::data, input + ": cannot be read");
-        checkOutputs({{"the log", localPath(path)}}, {input});
-        runlog::Reader reader(in.get(), input, log_->options(), true);
-        AtomicFile out(localPath(path));
-        runlog::Reduction reduction(settings_.method(), {}, false);
-        LogWriter writer = aetColumnWriter(out.file(), reader);
-        reduceAll(reader, reduction, {writer, log_->aetUnit(), quantity::temperatureDecimals(), nullptr, 0});
+        const std::string target = localPath(path);
+        checkOutputs({{what, target}}, {localPath(log_->path())});
+        AtomicFile out(target);
+        write(out.file(), target);
         out.commit();
         statusBar()->showMessage(tr("Wrote %1").arg(path), 5000);
     } catch (const Failure &failure) {
-        QMessageBox::warning(this, tr("Export the Log"), QString::fromStdString(failure.what()));
+        QMessageBox::warning(this, title, QString::fromStdString(failure.what()));
     }
+}
+
+// The file as it stands now, read afresh: an export holds every reading there,
+// not only those the window has followed so far.
+static std::unique_ptr<std::FILE, decltype(&std::fclose)> openLog(const std::string &input)
+{
+    std::unique_ptr<std::FILE, decltype(&std::fclose)> in(std::fopen(input.c_str(), "rb"), std::fclose);
+    if (!in)
+        throw Failure(Failure::data, input + ": cannot be read");
+    return in;
+}
+
+// The log as aet reduce -o writes it, by the same code.
+void RunWindow::exportLog()
+{
+    exportTo(tr("Export the Log with AETs"), QStringLiteral("-aet.csv"), tr("CSV files (*.csv)"), "the log",
+             [this](std::FILE *out, const std::string &) {
+                 const std::string input = localPath(log_->path());
+                 const auto in = openLog(input);
+                 runlog::Reader reader(in.get(), input, log_->options(), true);
+                 runlog::Reduction reduction(settings_.method(), {}, false);
+                 LogWriter writer = aetColumnWriter(out, reader);
+                 reduceAll(reader, reduction, {writer, log_->aetUnit(), quantity::temperatureDecimals(), nullptr, 0});
+             });
 }
 
 void RunWindow::exportPlot()
 {
-    const QFileInfo log(log_->path());
-    const QString path = savePath(tr("Export the Plot"), log.completeBaseName() + QStringLiteral(".svg"),
-                                  tr("SVG (*.svg);;PNG (*.png);;PDF (*.pdf)"));
-    if (path.isEmpty() || !log_->reduction())
+    if (!log_->reduction())
         return;
-    try {
-        const PlotFormat format = plotFormat(localPath(path));
-        checkOutputs({{"the plot", localPath(path)}}, {localPath(log_->path())});
-        AtomicFile out(localPath(path));
-        const PlotData data = chartData(*log_->reduction(), *log_->reader(), log_->aetUnit());
-        std::string error;
-        if (!aetDrawPlot(&data, format, PlotSize{}, out.file(), &error))
-            throw Failure(Failure::data, localPath(path) + ": cannot be drawn: " + error);
-        out.commit();
-        statusBar()->showMessage(tr("Wrote %1").arg(path), 5000);
-    } catch (const Failure &failure) {
-        QMessageBox::warning(this, tr("Export the Plot"), QString::fromStdString(failure.what()));
-    }
+    exportTo(tr("Export the Plot"), QStringLiteral(".svg"), tr("SVG (*.svg);;PNG (*.png);;PDF (*.pdf)"), "the plot",
+             [this](std::FILE *out, const std::string &target) {
+                 const PlotFormat format = plotFormat(target);
+                 const PlotData data = chartData(*log_->reduction(), *log_->reader(), log_->aetUnit());
+                 std::string error;
+                 if (!aetDrawPlot(&data, format, PlotSize{}, out, &error))
+                     throw Failure(Failure::data, target + ": cannot be drawn: " + error);
+             });
 }
 
-// The report as aet report writes it, by the same code, from the file as it
-// stands: the run read again for the readings whose AET fell, the first of
-// which the report names.
+// The report as aet report writes it, by the same code: the run read again
+// for the readings whose AET fell, the first of which the report names.
 void RunWindow::exportReport()
 {
-    const QFileInfo log(log_->path());
-    const QString path = savePath(tr("Export the Report"), log.completeBaseName() + QStringLiteral("-report.pdf"),
-                                  tr("PDF (*.pdf)"));
-    if (path.isEmpty())
-        return;
-    try {
-        const std::string input = localPath(log_->path());
-        checkOutputs({{"the report", localPath(path)}}, {input});
-        std::unique_ptr<std::FILE, decltype(&std::fclose)> in(std::fopen(input.c_str(), "rb"), std::fclose);
-        if (!in)
-            throw Failure(Failure::data, input + ": cannot be read");
-        runlog::Reader reader(in.get(), input, log_->options(), true);
-        const LogReport report = reportOfLog(reader, settings_.method(), valuelist::celsius(log_->cutPoints()),
-                                             log_->aetUnit());
-        // Letter where the desktop measures in inches, as printers there are loaded.
-        const Paper paper = QLocale::system().measurementSystem() == QLocale::ImperialUSSystem ? Paper::letter
-                                                                                               : Paper::a4;
-        AtomicFile out(localPath(path));
-        std::string error;
-        if (!writeReport(report.data, paper, out.file(), &error))
-            throw Failure(Failure::data, localPath(path) + ": cannot be written: " + error);
-        out.commit();
-        statusBar()->showMessage(tr("Wrote %1").arg(path), 5000);
-    } catch (const Failure &failure) {
-        QMessageBox::warning(this, tr("Export the Report"), QString::fromStdString(failure.what()));
-    }
+    exportTo(tr("Export the Report"), QStringLiteral("-report.pdf"), tr("PDF (*.pdf)"), "the report",
+             [this](std::FILE *out, const std::string &target) {
+                 const std::string input = localPath(log_->path());
+                 const auto in = openLog(input);
+                 runlog::Reader reader(in.get(), input, log_->options(), true);
+                 const LogReport report = reportOfLog(reader, settings_.method(), valuelist::celsius(log_->cutPoints()),
+                                                      log_->aetUnit());
+                 // Letter where the desktop measures in inches, as printers there are loaded.
+                 const Paper paper = QLocale::system().measurementSystem() == QLocale::ImperialUSSystem ? Paper::letter
+                                                                                                        : Paper::a4;
+                 std::string error;
+                 if (!writeReport(report.data, paper, out, &error))
+                     throw Failure(Failure::data, target + ": cannot be written: " + error);
+             });
 }
 
 void RunWindow::about()

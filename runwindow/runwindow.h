@@ -4,7 +4,10 @@
 
 #include <QMainWindow>
 
+#include <cstdio>
+#include <functional>
 #include <optional>
+#include <string>
 
 class ChartView;
 class FollowedLog;
@@ -81,7 +84,8 @@ private:
     void focusView(QWidget *view);
     void about();
     std::optional<std::size_t> chooseColumn(const runlog::ColumnChoice &choice);
-    QString savePath(const QString &title, const QString &suggested, const QString &filters);
+    void exportTo(const QString &title, const QString &suffix, const QString &filters, const std::string &what,
+                  const std::function<void(std::FILE *, const std::string &)> &write);
 
     RunSettings settings_;
     FollowedLog *log_;
