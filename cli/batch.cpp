@@ -48,7 +48,8 @@ public:
     // The results of the lines into out, in order, up to the first bad one.
     Converted convert(std::string_view lines, Output &out)
     {
-        const std::size_t middle = lines.size() < splitFrom_ ? lines.npos : lines.find('\n', lines.size() / 2);
+        const std::size_t middle = lines.size() < splitFrom_ ? lines.npos
+                                                             : lines.find('\n', lines.size() * firstShare_ / shares);
         if (middle == lines.npos || middle + 1 == lines.size())
             return convertInOrder(lines, out);
         const std::string_view first = lines.substr(0, middle + 1);
@@ -65,6 +66,7 @@ public:
             throw;
         }
         const std::exception_ptr readFailure = readAhead();
+        balance(worker_.busy());
         worker_.wait();
         if (!converted.bad) {
             out.append(secondResults_);
@@ -81,6 +83,16 @@ private:
     // The second half's results gather in secondResults_, so its own buffer
     // only saves appending line by line.
     static constexpr std::size_t secondBufferSize = 16 * 1024;
+
+    // The halves are rarely equal work: the worker meets each line first in
+    // another core's cache, and this thread reads the next stretch besides.
+    // The split moves a step toward the side that finished first, so that
+    // over a long batch neither waits long for the other.
+    void balance(bool workerBehind)
+    {
+        firstShare_ = workerBehind ? std::min(firstShare_ + 1, shares - shares / 8)
+                                   : std::max(firstShare_ - 1, shares / 8);
+    }
 
     // The next read, done while the worker is still at its half. What it
     // throws waits until this stretch's results have gone out, as they
@@ -127,6 +139,7 @@ private:
     }
 
     static constexpr std::size_t groupSize = 64;
+    static constexpr std::size_t shares = 64;
 
     LineReader &reader_;
     const Conversion &conversion_;
@@ -137,6 +150,7 @@ private:
     std::string secondResults_;
     Output secondOut_;
     Converted second_;
+    std::size_t firstShare_ = shares / 2; // of shares, this thread's part of a stretch
 };
 
 } // namespace

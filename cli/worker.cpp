@@ -14,6 +14,12 @@ void Worker::start(std::function<void()> job)
     changed_.notify_all();
 }
 
+bool Worker::busy()
+{
+    const std::lock_guard lock(mutex_);
+    return busy_;
+}
+
 void Worker::wait()
 {
     std::unique_lock lock(mutex_);

@@ -15,6 +15,8 @@ class Worker
 public:
     // Runs job on the worker; the job before must have been waited for.
     void start(std::function<void()> job);
+    // Whether the job is still under way.
+    bool busy();
     // Returns once the job is done, throwing what it threw.
     void wait();
     // The same for a caller that is already failing and must not leave the
