@@ -4,6 +4,7 @@
 #include "kcommand.h"
 #include "output.h"
 #include "plancommand.h"
+#include "quantity.h"
 #include "reducecommand.h"
 #include "reportcommand.h"
 
@@ -14,6 +15,8 @@
 #include <cstdio>
 #include <cstring>
 #include <iostream>
+#include <iterator>
+#include <sstream>
 #include <string_view>
 #include <vector>
 
@@ -67,27 +70,63 @@ std::string commandNames(const CLI::App &app)
     return names;
 }
 
-// "aet --help", or the help of the command that was being read.
-std::string helpHint(const CLI::App &app)
+// The command being read, or the program itself before any command.
+const CLI::App &commandRead(const CLI::App &app)
 {
     for (const CLI::App *command : app.get_subcommands({})) {
         if (command->parsed())
-            return " (see 'aet " + command->get_name() + " --help')";
+            return *command;
     }
-    return " (see 'aet --help')";
+    return app;
+}
+
+// "aet --help", or the help of the command that was being read.
+std::string helpHint(const CLI::App &app)
+{
+    const CLI::App &command = commandRead(app);
+    return &command == &app ? " (see 'aet --help')" : " (see 'aet " + command.get_name() + " --help')";
+}
+
+bool looksLikeOption(const std::string &argument)
+{
+    return argument.size() > 1 && argument[0] == '-' && !std::isdigit(static_cast<unsigned char>(argument[1]))
+        && argument[1] != '.';
+}
+
+// What could not be placed, told by the first unknown option where there is
+// one, as the values after it are only left over because of it; a name that
+// begins a few options' names ("--pressure") is answered with them.
+std::string leftOver(const CLI::App &command, const std::string &what)
+{
+    std::vector<std::string> arguments = command.remaining();
+    // Values after "--" are not kept as remaining; the message lists them,
+    // last first.
+    if (arguments.empty()) {
+        std::istringstream words(what.substr(what.find(": ") + 2));
+        arguments.assign(std::istream_iterator<std::string>(words), {});
+        std::reverse(arguments.begin(), arguments.end());
+    }
+    const auto option = std::find_if(arguments.begin(), arguments.end(), looksLikeOption);
+    if (option == arguments.end())
+        return arguments.empty() ? "an unexpected argument" : "unexpected argument \"" + arguments.front() + "\"";
+    std::vector<std::string> meant;
+    for (const CLI::Option *known : command.get_options()) {
+        for (const std::string &name : known->get_lnames()) {
+            if (option->size() > 2 && option->starts_with("--") && name.starts_with(option->substr(2)))
+                meant.push_back("--" + name);
+        }
+    }
+    if (meant.empty() || meant.size() > 3)
+        return "unknown option " + *option;
+    return "unknown option " + *option + "; did you mean " + quantity::joined(meant, " or ") + "?";
 }
 
 // The argument library's messages, reworded where a person would stumble.
 std::string readable(const CLI::ParseError &error, const CLI::App &app, int argc, char **argv)
 {
     const std::string what = error.what();
-    const std::string detail = what.substr(what.find(": ") == std::string::npos ? 0 : what.find(": ") + 2);
-    if (dynamic_cast<const CLI::ExtrasError *>(&error)) {
-        const std::string first = detail.substr(0, detail.find(' '));
-        const bool option = first.size() > 1 && first[0] == '-' && !std::isdigit(static_cast<unsigned char>(first[1]))
-            && first[1] != '.';
-        return option ? "unknown option " + first : "unexpected argument \"" + first + "\"";
-    }
+    if (dynamic_cast<const CLI::ExtrasError *>(&error))
+        return leftOver(commandRead(app), what);
     if (dynamic_cast<const CLI::RequiredError *>(&error) && what.starts_with("A subcommand")) {
         if (argc == 1)
             return "a command is needed: " + commandNames(app);

@@ -280,11 +280,11 @@ bool inRange(units::Pressure pressure)
     return pascal >= lowest && pascal <= highest;
 }
 
-std::string joined(const std::vector<std::string> &words)
+std::string joined(const std::vector<std::string> &words, std::string_view last)
 {
     std::string text;
     for (std::size_t i = 0; i < words.size(); ++i)
-        text += (i == 0 ? "" : i + 1 == words.size() ? " and " : ", ") + words[i];
+        text += std::string(i == 0 ? "" : i + 1 == words.size() ? last : ", ") + words[i];
     return text;
 }
 

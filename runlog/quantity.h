@@ -73,8 +73,9 @@ void checkPressure(units::Pressure pressure, std::string_view given = {});
 bool inRange(units::Temperature temperature);
 bool inRange(units::Pressure pressure);
 
-// Words in a list as a sentence writes them: "a", "a and b", "a, b and c".
-std::string joined(const std::vector<std::string> &words);
+// Words in a list as a sentence writes them: "a", "a and b", "a, b and c"
+// ("a, b or c" with " or " as the last link).
+std::string joined(const std::vector<std::string> &words, std::string_view last = " and ");
 
 // The characters of a UTF-8 text as a terminal shows them: "°C" is two,
 // though the degree sign takes two bytes.

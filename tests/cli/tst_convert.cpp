@@ -365,6 +365,14 @@ void ConvertTest::errors_data()
                                   << "aet: more than a temperature and a pressure: \"3\"" << 2;
     QTest::newRow("unknown option") << args("to-aet 150 10 --kelvin") << QByteArray()
                                     << "aet: unknown option --kelvin (see 'aet to-aet --help')" << 2;
+    // Named by the option, not by the values left over after it.
+    QTest::newRow("unknown option and its values")
+        << args("plan --bogus 10 20") << QByteArray() << "aet: unknown option --bogus (see 'aet plan --help')" << 2;
+    QTest::newRow("beginning of options' names")
+        << args("plan --pressure 10") << QByteArray()
+        << "aet: unknown option --pressure; did you mean --pressures or --pressure-unit? (see 'aet plan --help')" << 2;
+    QTest::newRow("value after --") << args("to-aet 150 10 -- -5") << QByteArray()
+                                    << "aet: unexpected argument \"-5\" (see 'aet to-aet --help')" << 2;
     QTest::newRow("option without its value")
         << args("to-aet 150 10 --k") << QByteArray() << "aet: --k needs a value (see 'aet to-aet --help')" << 2;
     QTest::newRow("K out of range") << args("to-aet 150 10 --k 20") << QByteArray()
