@@ -1,27 +1,22 @@
 #include "curvecommand.h"
 
-#include "csvreader.h"
 #include "curveconversion.h"
+#include "curveinput.h"
 #include "curves.h"
-#include "entryrules.h"
 #include "failure.h"
 #include "methodoptions.h"
 #include "quantity.h"
-#include "runlog.h"
 #include "table.h"
 
 #include <CLI/CLI.hpp>
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
 #include <iostream>
-#include <memory>
 
 namespace {
 
+using curveinput::Given;
 using curves::Kind;
 
 constexpr const char *footer = R"help(Points: PERCENT:TEMPERATURE, the percentage distilled (by volume for D86 and TBP,
@@ -59,26 +54,6 @@ Exit status: 0 done, 1 bad data (a point a method does not take), 2 bad usage.)h
 
 constexpr std::string_view kindNames = "d86, d2887, d1160, tbp";
 
-// A curve as given: in °C, as shown (in the unit of the first point, which
-// the results take), and where each point stands in a file (line 0 for the
-// command line), for messages.
-struct Given {
-    std::vector<curves::Point> points;
-    std::vector<double> shown;
-    std::vector<long> lines;
-    std::string file;
-    units::TemperatureUnit unit = units::TemperatureUnit::celsius;
-
-    void add(double percent, units::Temperature t, long line)
-    {
-        if (points.empty())
-            unit = t.unit;
-        points.push_back({percent, units::toCelsius(t)});
-        shown.push_back(t.unit == unit ? t.value : units::fromCelsius(points.back().celsius, unit));
-        lines.push_back(line);
-    }
-};
-
 struct CurveCommand {
     CLI::App *command = nullptr;
     MethodOptions options;
@@ -93,8 +68,6 @@ struct CurveCommand {
     bool json = false;
 
     void run() const;
-    Given fromArguments() const;
-    Given fromFile() const;
 };
 
 Kind kindOption(const char *option, const std::string &text)
@@ -125,85 +98,6 @@ curves::Method methodOption(Kind from, Kind to, const std::string &text)
                           + quantity::quoted(text) + " (it has " + quantity::joined(names) + ")");
     }
     return *method;
-}
-
-// "10:62", "95:195F": a percentage without a unit, a colon, a temperature.
-Given CurveCommand::fromArguments() const
-{
-    Given given;
-    for (const std::string &text : points) {
-        const std::size_t colon = text.find(':');
-        if (colon == std::string::npos)
-            throw Failure(Failure::usage,
-                          quantity::quoted(text) + " is not a point: write PERCENT:TEMPERATURE, as 10:62 or 10:143.6F");
-        const quantity::Parts percent = quantity::parts(entryrules::trimmed(std::string_view(text).substr(0, colon)));
-        if (!percent.number || !percent.unit.empty())
-            throw Failure(Failure::usage,
-                          quantity::quoted(percent.text) + " in " + quantity::quoted(text) + " is not a percentage");
-        const units::Temperature t = quantity::readTemperature(std::string_view(text).substr(colon + 1),
-                                                               options.temperatureUnit());
-        quantity::checkTemperature(t);
-        given.add(*percent.number, t, 0);
-    }
-    return given;
-}
-
-bool containsName(std::string_view header, std::initializer_list<std::string_view> keys)
-{
-    for (const std::string_view key : keys) {
-        for (std::size_t at = 0; at + key.size() <= header.size(); ++at) {
-            if (units::sameName(header.substr(at, key.size()), key))
-                return true;
-        }
-    }
-    return false;
-}
-
-Given CurveCommand::fromFile() const
-{
-    std::unique_ptr<std::FILE, decltype(&std::fclose)> in(std::fopen(file.c_str(), "rb"), std::fclose);
-    if (!in)
-        throw Failure(Failure::data, file + ": cannot be read: " + std::strerror(errno));
-    CsvReader csv(in.get(), file, {});
-    if (!csv.next())
-        throw Failure(Failure::data, file + ": no header row: the file is empty");
-    const auto column = [&](std::initializer_list<std::string_view> keys, std::optional<std::size_t> taken,
-                            const char *what) {
-        for (std::size_t i = 0; i < csv.size(); ++i) {
-            if (i != taken && containsName(csv.field(i), keys))
-                return i;
-        }
-        csv.fail(0, std::string("no column for ") + what);
-    };
-    const std::size_t percent = column({"%", "percent", "vol", "wt"}, std::nullopt,
-                                       "the percentage: name one with \"%\", \"percent\", \"vol\" or \"wt\" in it");
-    const std::size_t temperature = column(
-        {"temp", "d86", "d2887", "d1160", "tbp", "aet"}, percent,
-        "the temperature: name one with \"temp\", \"d86\", \"d2887\", \"d1160\", \"tbp\" or \"aet\" in it");
-    Given given;
-    given.file = file;
-    units::TemperatureUnit unit = options.temperatureUnit();
-    if (const std::string_view named = runlog::splitHeader(csv.field(temperature)).unit; !named.empty()) {
-        const auto known = units::temperatureUnit(named);
-        if (!known)
-            csv.fail(temperature + 1, quantity::unknownTemperatureUnit(named));
-        unit = *known;
-    }
-    CellNumbers numbers(csv.dialect().delimiter == ';');
-    while (csv.next()) {
-        const units::Temperature t{numbers.read(csv, temperature), unit};
-        if (!quantity::inRange(t)) {
-            try {
-                quantity::checkTemperature(t);
-            } catch (const Failure &outOfRange) {
-                csv.fail(temperature + 1, outOfRange.what());
-            }
-        }
-        given.add(numbers.read(csv, percent), t, csv.line());
-    }
-    if (given.points.empty())
-        throw Failure(Failure::data, file + ": no points below the header");
-    return given;
 }
 
 using curveconversion::Conversion;
@@ -276,7 +170,8 @@ void CurveCommand::run() const
         throw Failure(Failure::usage, "give the points on the command line or in --file, not both");
     if (points.empty() && file.empty())
         throw Failure(Failure::usage, "no points: give PERCENT:TEMPERATURE pairs, or --file CURVE.csv");
-    const Given given = file.empty() ? fromArguments() : fromFile();
+    const Given given = file.empty() ? curveinput::fromPoints(points, options.temperatureUnit())
+                                     : curveinput::fromFile(file, options.temperatureUnit());
 
     const curveconversion::Result result = curveconversion::convert(c, given.points, given.unit);
     if (result.refused)
