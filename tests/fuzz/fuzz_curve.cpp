@@ -41,21 +41,12 @@ constexpr std::array<curveconversion::Conversion, 8> conversions{{
     {Kind::d1160, Kind::tbp, Method::api, {}, {}},
 }};
 
-std::vector<std::string> lines(std::string_view text)
-{
-    std::vector<std::string> found;
-    while (!text.empty()) {
-        const std::size_t end = std::min(text.find('\n'), text.size());
-        found.emplace_back(text.substr(0, end));
-        text.remove_prefix(std::min(end + 1, text.size()));
-    }
-    return found;
-}
-
 curveinput::Given given(const std::uint8_t *data, std::size_t size, units::TemperatureUnit fallback, bool points)
 {
-    if (points)
-        return curveinput::fromPoints(lines({reinterpret_cast<const char *>(data), size}), fallback);
+    if (points) {
+        const std::vector<std::string_view> lines = splitLines({reinterpret_cast<const char *>(data), size});
+        return curveinput::fromPoints({lines.begin(), lines.end()}, fallback);
+    }
     std::unique_ptr<std::FILE, decltype(&std::fclose)> file(fmemopen(const_cast<std::uint8_t *>(data), size, "rb"),
                                                             std::fclose);
     check(file != nullptr, "the input opens");
