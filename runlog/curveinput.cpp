@@ -96,7 +96,7 @@ Given read(std::FILE *file, const std::string &name, units::TemperatureUnit fall
         const units::Temperature t{numbers.read(csv, temperature), unit};
         if (!quantity::inRange(t)) {
             try {
-                quantity::checkTemperature(t);
+                quantity::checkTemperature(t, csv.field(temperature));
             } catch (const Failure &outOfRange) {
                 csv.fail(temperature + 1, outOfRange.what());
             }

@@ -294,6 +294,9 @@ void CurveTest::errors_data()
     QTest::newRow("file: out of aet's range")
         << words("curve --from d86 --to tbp") << QByteArray("Percent,Temp\n10,900\n") << 1
         << QStringLiteral("aet: %1: line 2, column 2: 900 °C is out of range: temperatures go from 0 to 800 °C");
+    QTest::newRow("file: beyond a double, as written")
+        << words("curve --from d86 --to tbp") << QByteArray("Percent,Temp\n10,1e400\n") << 1
+        << QStringLiteral("aet: %1: line 2, column 2: \"1e400\" °C is out of range: temperatures go from 0 to 800 °C");
 }
 
 void CurveTest::errors()
