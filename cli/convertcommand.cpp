@@ -15,6 +15,7 @@
 
 #include <CLI/CLI.hpp>
 
+#include <cerrno>
 #include <charconv>
 #include <cstring>
 #include <iostream>
@@ -108,6 +109,16 @@ bool namesFiles(const std::vector<std::string> &values)
     return first == "-" || first.find_first_of("0123456789+-.") != 0;
 }
 
+// "l50 10" is taken for files, as its first word does not start as a number
+// does; a missing file without a dot or a folder in its name was most likely
+// meant as a value.
+std::string mistypedValueHint(const std::string &path, int error)
+{
+    if (error != ENOENT || path.find_first_of("./") != std::string::npos)
+        return {};
+    return "; a temperature starts with a digit, a sign or a point";
+}
+
 void ConvertCommand::convertFiles(const Conversion &conversion) const
 {
     if (json)
@@ -133,8 +144,12 @@ void ConvertCommand::convertFile(const std::string &path, const Conversion &conv
     readOptions.emptyCells = true;
     std::unique_ptr<std::FILE, decltype(&std::fclose)> in(
         path == "-" ? ::fdopen(::dup(STDIN_FILENO), "rb") : std::fopen(path.c_str(), "rb"), std::fclose);
-    if (!in)
-        throw Failure(Failure::data, quantity::printable(path) + ": cannot be read: " + std::strerror(errno));
+    if (!in) {
+        const int error = errno;
+        throw Failure(Failure::data,
+                      quantity::printable(path) + ": cannot be read: " + std::strerror(error)
+                          + mistypedValueHint(path, error));
+    }
     runlog::Reader file(in.get(), quantity::printable(path), readOptions);
     const std::string_view name = toAet ? "AET" : "Vapour temperature";
     const units::TemperatureUnit unit = conversion.to.value_or(file.temperatureUnit());

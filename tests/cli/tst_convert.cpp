@@ -361,6 +361,10 @@ void ConvertTest::errors_data()
         << "aet: a pressure is missing (give a temperature and a pressure, files, or nothing to read pairs from "
            "standard input)"
         << 2;
+    QTest::newRow("a value mistyped as a name")
+        << args("to-aet l50 10") << QByteArray()
+        << "aet: l50: cannot be read: No such file or directory; a temperature starts with a digit, a sign or a point"
+        << 1;
     QTest::newRow("three values") << args("from-aet 1 2 3") << QByteArray()
                                   << "aet: more than a temperature and a pressure: \"3\"" << 2;
     QTest::newRow("unknown option") << args("to-aet 150 10 --kelvin") << QByteArray()
