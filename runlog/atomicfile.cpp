@@ -6,6 +6,7 @@
 #include <array>
 #include <atomic>
 #include <cerrno>
+#include <charconv>
 #include <climits>
 #include <csignal>
 #include <cstring>
@@ -21,47 +22,60 @@ namespace {
 // --- Temporary files that have a name --------------------------------------
 //
 // An unnamed temporary file (O_TMPFILE) vanishes with the process, however it
-// ends. Where the file system has none, and for the moment between naming an
-// unnamed one and renaming it, the file has a name, which the signals that
-// end a program from outside must not leave behind: their handler removes
-// every such file, then lets the signal end the program as it would have.
+// ends, and the ending signals are held back for the moment between naming
+// it and renaming it. Where the file system has no unnamed files, the file has
+// a name for as long as it is written, which the signals that end a program
+// from outside must not leave behind. For that time only, their handler
+// removes every such file, then lets the signal do what it did before: end a
+// command-line program, or reach the handler of the program that loaded this
+// code (an interpreter's Ctrl-C).
 
 constexpr std::size_t mostNamed = 8;
 std::array<std::atomic<bool>, mostNamed> namedInUse;
 std::array<std::array<char, PATH_MAX>, mostNamed> namedPaths;
 
 constexpr std::array endingSignals{SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGPIPE};
+std::array<struct sigaction, endingSignals.size()> actionsBefore;
+std::array<bool, endingSignals.size()> handled;
+
+void restoreEndingSignals()
+{
+    for (std::size_t i = 0; i < endingSignals.size(); ++i) {
+        if (handled[i])
+            ::sigaction(endingSignals[i], &actionsBefore[i], nullptr);
+        handled[i] = false;
+    }
+}
 
 extern "C" void removeNamedAndEnd(int signal)
 {
     for (std::size_t i = 0; i < mostNamed; ++i) {
-        if (namedInUse[i].load())
+        if (namedInUse[i].exchange(false))
             ::unlink(namedPaths[i].data());
     }
-    // SA_RESETHAND gave the signal its default action back; it is blocked
-    // until this handler returns, and then ends the program.
+    // The signal is blocked until this handler returns; then it is
+    // delivered again, to whatever handled it before.
+    restoreEndingSignals();
     ::raise(signal);
 }
 
 void handleEndingSignals()
 {
-    static const bool installed = [] {
-        for (const int signal : endingSignals) {
-            struct sigaction old {
-            };
-            // A signal that the program was started ignoring (nohup) stays so.
-            if (::sigaction(signal, nullptr, &old) == 0 && old.sa_handler == SIG_IGN)
-                continue;
-            struct sigaction action {
-            };
-            action.sa_handler = removeNamedAndEnd;
-            action.sa_flags = SA_RESETHAND;
-            sigemptyset(&action.sa_mask);
-            ::sigaction(signal, &action, nullptr);
-        }
-        return true;
-    }();
-    (void)installed;
+    for (std::size_t i = 0; i < endingSignals.size(); ++i) {
+        // A signal that the program was started ignoring (nohup) stays so.
+        if (::sigaction(endingSignals[i], nullptr, &actionsBefore[i]) != 0 || actionsBefore[i].sa_handler == SIG_IGN)
+            continue;
+        struct sigaction action {
+        };
+        action.sa_handler = removeNamedAndEnd;
+        sigemptyset(&action.sa_mask);
+        handled[i] = ::sigaction(endingSignals[i], &action, nullptr) == 0;
+    }
+}
+
+bool anyNamed()
+{
+    return std::any_of(namedInUse.begin(), namedInUse.end(), [](const std::atomic<bool> &used) { return used.load(); });
 }
 
 // The ending signals held back while a name is made and registered, or
@@ -85,10 +99,13 @@ private:
     sigset_t before_;
 };
 
+// Both with the signals held.
 void rememberNamed(const std::string &path)
 {
     if (path.size() >= PATH_MAX)
         return;
+    if (!anyNamed())
+        handleEndingSignals();
     for (std::size_t i = 0; i < mostNamed; ++i) {
         if (!namedInUse[i].load()) {
             std::memcpy(namedPaths[i].data(), path.c_str(), path.size() + 1);
@@ -104,6 +121,8 @@ void forgetNamed(const std::string &path)
         if (namedInUse[i].load() && path == namedPaths[i].data())
             namedInUse[i].store(false);
     }
+    if (!anyNamed())
+        restoreEndingSignals();
 }
 
 // --- Where a path leads -----------------------------------------------------
@@ -111,9 +130,8 @@ void forgetNamed(const std::string &path)
 struct Target {
     enum Kind { replace, writeThrough, folder };
     Kind kind;
-    std::string path;   // after the links were followed
-    int stream = -1;    // one of the process's own streams, written through
-    bool exists = true; // a file to replace, or a new one
+    std::string path; // after the links were followed
+    int stream = -1;  // one of the process's own streams, written through
 };
 
 // The descriptor that a name for one of the process's own streams stands
@@ -125,9 +143,13 @@ std::optional<int> ownStream(const std::string &path)
     if (path == "/dev/stderr")
         return STDERR_FILENO;
     for (const std::string_view folder : {"/dev/fd/", "/proc/self/fd/"}) {
-        if (path.starts_with(folder) && path.size() > folder.size()
-            && path.find_first_not_of("0123456789", folder.size()) == std::string::npos)
-            return std::stoi(path.substr(folder.size()));
+        if (!path.starts_with(folder))
+            continue;
+        int descriptor = -1;
+        const char *const end = path.data() + path.size();
+        const auto [stop, error] = std::from_chars(path.data() + folder.size(), end, descriptor);
+        if (error == std::errc() && stop == end)
+            return descriptor;
     }
     return std::nullopt;
 }
@@ -148,7 +170,7 @@ Target resolve(const std::string &path)
         if (::lstat(current.c_str(), &status) != 0) {
             if (errno != ENOENT)
                 failWith(path, "cannot be written", errno);
-            return {Target::replace, current.string(), -1, false};
+            return {Target::replace, current.string()};
         }
         if (S_ISLNK(status.st_mode)) {
             std::error_code error;
@@ -198,6 +220,16 @@ Identity outputIdentity(const Target &target)
     return identityOf(target.path);
 }
 
+// Only a regular file is damaged by writing what is read from it: standard
+// input and output on one terminal, or both on /dev/null, are no clash.
+bool isRegularFile(const Target &target)
+{
+    struct stat status;
+    if (target.stream >= 0)
+        return ::fstat(target.stream, &status) == 0 && S_ISREG(status.st_mode);
+    return target.kind == Target::replace;
+}
+
 } // namespace
 
 AtomicFile::AtomicFile(std::string path)
@@ -232,18 +264,23 @@ AtomicFile::~AtomicFile()
 {
     if (file_)
         std::fclose(file_);
-    if (!named_.empty()) {
-        const SignalsHeld held;
-        ::unlink(named_.c_str());
-        forgetNamed(named_);
-    }
+    discardNamed();
+}
+
+void AtomicFile::discardNamed()
+{
+    if (named_.empty())
+        return;
+    const SignalsHeld held;
+    ::unlink(named_.c_str());
+    forgetNamed(named_);
+    named_.clear();
 }
 
 // Unnamed where the file system allows it and /proc can name it at the
 // end; else named and remembered for the signals.
 void AtomicFile::openTemporary()
 {
-    handleEndingSignals();
     const std::string folder = folderOf(target_);
     int fd = ::access("/proc/self/fd", X_OK) == 0 ? ::open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600) : -1;
     unnamed_ = fd >= 0;
@@ -278,7 +315,8 @@ void AtomicFile::keepOwnership(int fd) const
     ::fchmod(fd, old.st_mode & 07777);
 }
 
-// Gives the unnamed file a name beside the target, for the rename.
+// Gives the unnamed file a name beside the target, for the rename; the
+// caller holds the ending signals until the name is gone.
 void AtomicFile::linkIn()
 {
     const std::string from = "/proc/self/fd/" + std::to_string(::fileno(file_));
@@ -286,10 +324,8 @@ void AtomicFile::linkIn()
     std::random_device random;
     for (int attempt = 0; attempt < 100; ++attempt) {
         const std::string name = stem + std::to_string(random() % 1'000'000'000);
-        const SignalsHeld held;
         if (::linkat(AT_FDCWD, from.c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) == 0) {
             named_ = name;
-            rememberNamed(named_);
             return;
         }
         if (errno != EEXIST)
@@ -310,11 +346,14 @@ void AtomicFile::commit()
         // target is the old file or the new one, never an empty one.
         if (::fsync(fd) != 0)
             fail("cannot be written");
+        const SignalsHeld held;
         if (unnamed_)
             linkIn();
-        const SignalsHeld held;
-        if (::rename(named_.c_str(), target_.c_str()) != 0)
-            fail("cannot be replaced");
+        if (::rename(named_.c_str(), target_.c_str()) != 0) {
+            const int error = errno;
+            discardNamed();
+            failWith(path_, "cannot be replaced", error);
+        }
         forgetNamed(named_);
         named_.clear();
         const int folder = ::open(folderOf(target_).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -357,7 +396,8 @@ void checkOutputs(const std::vector<std::pair<std::string, std::string>> &output
         if (target.kind == Target::folder)
             throw Failure(Failure::usage, option + " " + path + ": is a folder: name a file to write");
         const Identity identity = outputIdentity(target);
-        if (std::find(inputIdentities.begin(), inputIdentities.end(), identity) != inputIdentities.end())
+        if (isRegularFile(target)
+            && std::find(inputIdentities.begin(), inputIdentities.end(), identity) != inputIdentities.end())
             throw Failure(Failure::usage, path + ": is the input, which aet never writes to");
         for (const auto &[otherOption, other] : seen) {
             if (other == identity)

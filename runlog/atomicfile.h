@@ -35,13 +35,14 @@ private:
     void useDescriptor(int fd);
     void keepOwnership(int fd) const;
     void linkIn();
+    void discardNamed();
     [[noreturn]] void fail(const char *what) const;
 
     std::string path_;
     std::string target_; // the regular file to replace; empty when written through
     std::string named_;  // the temporary file's name, while it has one
     std::FILE *file_ = nullptr;
-    bool unnamed_ = false; // an O_TMPFILE, which no signal can leave behind
+    bool unnamed_ = false; // an O_TMPFILE, named only while the signals are held
 };
 
 // Whether the path names standard output ("-", /dev/stdout, or the file
