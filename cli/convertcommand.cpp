@@ -125,7 +125,7 @@ void ConvertCommand::convertFiles(const Conversion &conversion) const
         throw Failure(Failure::usage, "--json is for values: a file gets a column of results");
     if (!output.empty() && values.size() > 1)
         throw Failure(Failure::usage, "-o takes one file's results: give one file, or leave -o out");
-    checkOutputs({{"-o", isStandardOutput(output) ? std::string() : output}}, values);
+    checkOutputs({{"-o", output.empty() ? "-" : output}}, values);
     std::optional<AtomicFile> file;
     if (!output.empty() && !isStandardOutput(output))
         file.emplace(output);

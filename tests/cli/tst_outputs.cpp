@@ -25,6 +25,8 @@ private slots:
     void refusedBeforeReading();
     void writtenThrough_data();
     void writtenThrough();
+    void standardStreams_data();
+    void standardStreams();
     void signalLeavesNothing_data();
     void signalLeavesNothing();
     void nameThatIsNotUtf8();
@@ -214,6 +216,47 @@ void OutputsTest::writtenThrough()
     } else {
         QVERIFY2(run.out.startsWith(log) && run.out.count(u'\n') == 3, qPrintable(run.out));
     }
+}
+
+void OutputsTest::standardStreams_data()
+{
+    QTest::addColumn<QStringList>("arguments"); // %1: the log
+    QTest::addColumn<QString>("input");         // standard input's file, or none
+    QTest::addColumn<QString>("output");        // standard output's file, appended to; %1: the log
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<int>("status");
+    const QString log = QStringLiteral("%1");
+    // >> onto the log would have it grow as it is read.
+    QTest::newRow("to-aet >> its input") << QStringList{QStringLiteral("to-aet"), log} << QString() << log
+                                         << QStringLiteral("aet: -: is the input, which aet never writes to\n") << 2;
+    QTest::newRow("reduce >> its input") << QStringList{QStringLiteral("reduce"), log} << QString() << log
+                                         << QStringLiteral("aet: -: is the input, which aet never writes to\n") << 2;
+    // One device on both sides is read and written, never overwritten.
+    QTest::newRow("reduce - between /dev/null")
+        << QStringList{QStringLiteral("reduce"), QStringLiteral("-")} << QStringLiteral("/dev/null")
+        << QStringLiteral("/dev/null") << QStringLiteral("aet: -: no header row: the file is empty\n") << 1;
+}
+
+// Standard output is checked against the inputs as -o is, where writing it
+// could damage what is read: a regular file.
+void OutputsTest::standardStreams()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, input);
+    QFETCH(QString, output);
+    QFETCH(QString, message);
+    QFETCH(int, status);
+    put(QStringLiteral("run.csv"), goodLog);
+    const QString log = path(QStringLiteral("run.csv"));
+    QProcess aet;
+    if (!input.isEmpty())
+        aet.setStandardInputFile(input);
+    aet.setStandardOutputFile(output.arg(log), QIODevice::Append);
+    aet.start(QStringLiteral(AET_EXECUTABLE), arguments.replaceInStrings(QStringLiteral("%1"), log));
+    QVERIFY(aet.waitForFinished(30'000));
+    QCOMPARE(QString::fromUtf8(aet.readAllStandardError()), message);
+    QCOMPARE(aet.exitCode(), status);
+    QCOMPARE(contents(log), goodLog);
 }
 
 void OutputsTest::signalLeavesNothing_data()
