@@ -233,9 +233,8 @@ struct RangeProblem {
 std::optional<RangeProblem> rangeProblem(const Conversion &c, double temperature, double pressure)
 {
     try {
-        // The texts name a value beyond any number: NaN, infinity.
-        quantity::checkTemperature({temperature, c.temperatureUnit}, quantity::roundTrip(temperature));
-        quantity::checkPressure({pressure, c.pressureUnit}, quantity::roundTrip(pressure));
+        quantity::checkTemperature({temperature, c.temperatureUnit});
+        quantity::checkPressure({pressure, c.pressureUnit});
     } catch (const Failure &failure) {
         return RangeProblem{quantity::inRange(units::Temperature{temperature, c.temperatureUnit}), failure.what()};
     }
@@ -731,12 +730,6 @@ py::object elementwise(py::handle a, py::handle b, const std::array<std::string,
     return py::reinterpret_borrow<py::object>(reinterpret_cast<PyObject *>(result));
 }
 
-// The number's text for a message, whatever it is: "850", "nan".
-std::string text(double value)
-{
-    return quantity::roundTrip(value);
-}
-
 // What aet k computes: K of fractions of the given boiling points and
 // specific (or API) gravities.
 py::object watsonK(py::handle boiling, py::handle gravity, bool api, const std::string &temperatureUnitName)
@@ -748,15 +741,15 @@ py::object watsonK(py::handle boiling, py::handle gravity, bool api, const std::
     return elementwise(boiling, gravity, {"tb", api ? "api" : "sg"}, [&](double tb, double g) {
         const units::Temperature t{tb, unit};
         try {
-            quantity::checkTemperature(t, text(tb));
+            quantity::checkTemperature(t);
         } catch (const Failure &failure) {
             throw Refused{0, failure.what()};
         }
         if (!(g >= lowest && g <= highest))
             throw Refused{1,
-                          text(g) + " is out of range: " + (api ? "the API gravity" : "the specific gravity")
-                              + " goes from " + quantity::fixed(lowest, decimals) + " to "
-                              + quantity::fixed(highest, decimals)};
+                          quantity::roundTrip(g) + " is out of range: "
+                              + (api ? "the API gravity" : "the specific gravity") + " goes from "
+                              + quantity::fixed(lowest, decimals) + " to " + quantity::fixed(highest, decimals)};
         return characterization::watsonK(units::toCelsius(t), api ? characterization::specificGravity(g) : g);
     });
 }
@@ -805,7 +798,7 @@ py::dict curve(const std::vector<double> &percents, const std::vector<double> &t
         c.correlation = method(keywords.value_or(MethodKeywords{"astm", std::nullopt, std::nullopt, std::nullopt}));
         if (pressure) {
             c.at = units::Pressure{*pressure, pressureUnit(pressureUnitName)};
-            quantity::checkPressure(*c.at, text(*pressure));
+            quantity::checkPressure(*c.at);
         }
     } else if (pressure || keywords) {
         throw py::value_error("pressure, profile, k, sg and api are for frm=\"d1160\" only: the other curves are at "
@@ -816,7 +809,7 @@ py::dict curve(const std::vector<double> &percents, const std::vector<double> &t
     for (std::size_t i = 0; i < percents.size(); ++i) {
         const units::Temperature t{temperatures[i], unit};
         try {
-            quantity::checkTemperature(t, text(t.value));
+            quantity::checkTemperature(t);
         } catch (const Failure &failure) {
             raiseRange("points", py::int_(i), failure.what());
         }

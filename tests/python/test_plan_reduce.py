@@ -53,6 +53,9 @@ def test_plan_shows_aets_table(aet):
     ({"pressures": []}, "pressures: give at least one"),
     ({"pressures": "10, 2 furlong"}, '"furlong" in "2 furlong" is not a pressure unit'),
     ({"max_vapour": 900}, "900 °C is out of range"),
+    ({"cuts": [float("nan")]}, '"nan" °C is out of range: temperatures go from 0 to 800 °C'),
+    ({"pressures": [float("inf")]}, '"inf" Torr is out of range: pressures go from 0.001 to 3800 Torr'),
+    ({"max_vapour": float("nan")}, '"nan" °C is out of range: temperatures go from 0 to 800 °C'),
 ])
 def test_plan_refuses_what_aet_plan_refuses(keywords, message):
     with pytest.raises((ValueError, TypeError)) as raised:
@@ -152,6 +155,8 @@ def test_reduce_keywords_and_files(tmp_path):
         tevarin.reduce(EXAMPLES / "crude-run-us.csv", charge="500")
     with pytest.raises(ValueError, match="digits"):
         tevarin.reduce(EXAMPLES / "crude-run.csv", digits=18)
+    with pytest.raises(ValueError, match='^"nan" °C is out of range: temperatures go from 0 to 800 °C$'):
+        tevarin.reduce(EXAMPLES / "crude-run.csv", cuts=[float("nan")])
     log = EXAMPLES / "crude-run.csv"
     with pytest.raises(ValueError, match="is the input"):
         tevarin.reduce(log, output=log)
