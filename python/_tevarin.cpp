@@ -41,6 +41,22 @@ namespace {
 
 constexpr double notANumber = std::numeric_limits<double>::quiet_NaN();
 
+// A text that may carry a file's name, which is any bytes: its bytes beyond
+// UTF-8 come back as os.fsdecode gives them, so that Python gets back the
+// name it gave (the package passes names as os.fsencode gives them).
+PyObject *decodedName(const std::string &text)
+{
+    return PyUnicode_DecodeUTF8(text.data(), static_cast<Py_ssize_t>(text.size()), "surrogateescape");
+}
+
+py::str nameText(const std::string &text)
+{
+    PyObject *decoded = decodedName(text);
+    if (!decoded)
+        throw py::error_already_set();
+    return py::reinterpret_steal<py::str>(decoded);
+}
+
 units::TemperatureUnit temperatureUnit(const std::string &name)
 {
     if (const auto unit = units::temperatureUnit(name))
@@ -662,7 +678,7 @@ py::dict reduce(const std::string &path, py::handle cuts, const ReduceOptions &o
     columns["yield"] = log.columnName(runlog::Role::yield);
     const auto last = curve.last();
     py::dict out;
-    out["file"] = path;
+    out["file"] = nameText(path);
     out["readings"] = curve.readings();
     out["unit"] = std::string(units::symbol(unit));
     out["basis"] = log.basis() ? py::object(py::str(std::string(distillate::name(*log.basis())))) : py::none();
@@ -678,7 +694,10 @@ py::dict reduce(const std::string &path, py::handle cuts, const ReduceOptions &o
     out["cuts_below_first_reading"] = belowFirstReading;
     out["aet"] = arrayOf(std::move(column));
     out["yields"] = arrayOf(std::move(yields));
-    out["warnings"] = warnings;
+    py::list warningList;
+    for (const std::string &warning : warnings)
+        warningList.append(nameText(warning));
+    out["warnings"] = warningList;
     return out;
 }
 
@@ -865,7 +884,11 @@ PYBIND11_MODULE(_tevarin, m)
             if (thrown)
                 std::rethrow_exception(thrown);
         } catch (const Failure &failure) {
-            PyErr_SetString(PyExc_ValueError, failure.what());
+            // Decoding fails only when memory runs out, whose error it leaves set.
+            if (PyObject *message = decodedName(failure.what())) {
+                PyErr_SetObject(PyExc_ValueError, message);
+                Py_DECREF(message);
+            }
         }
     });
 

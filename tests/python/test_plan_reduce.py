@@ -4,6 +4,7 @@ example logs and on the command-line tests' own."""
 import csv
 import os
 import pathlib
+import re
 
 import numpy as np
 import pytest
@@ -168,6 +169,20 @@ def test_reduce_keywords_and_files(tmp_path):
     with pytest.raises(ValueError):
         tevarin.reduce(bad, output=out)
     assert out.read_text() == "before" and sorted(os.listdir(tmp_path)) == ["bad.csv", "out.csv"]
+
+
+def test_reduce_gives_back_a_file_name_that_is_not_utf8(tmp_path):
+    # Latin-1 names, as os.listdir gives them: not UTF-8, so with surrogates in their str.
+    (tmp_path / os.fsdecode(b"M\xe4rz.csv")).write_bytes(b"temp,press,yield\n150,10,0\n160,10,5\n155,10,6\n")
+    (tmp_path / os.fsdecode(b"Fehler\xe4.csv")).write_bytes(b"temp,press,yield\n150,10,0\n900,10,5\n")
+    log, bad = (str(tmp_path / name) for name in sorted(os.listdir(tmp_path), reverse=True))
+    out = tmp_path / os.fsdecode(b"M\xe4rz-aet.csv")
+    reduction = tevarin.reduce(log, output=out)
+    assert reduction.file == log and reduction.warnings[0].startswith(log + ": line 4: AET")
+    assert out.read_text(encoding="utf-8-sig").startswith("temp,press,yield,")
+    assert tevarin.reduce(os.fsencode(log)).file == log
+    with pytest.raises(ValueError, match=f"^{re.escape(bad)}: line 3, column 1: 900 °C is out of range"):
+        tevarin.reduce(bad)
 
 
 def test_an_empty_log_is_refused(aet, tmp_path):
