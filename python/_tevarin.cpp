@@ -24,13 +24,12 @@
 
 #include <algorithm>
 #include <array>
-#include <cerrno>
-#include <cmath>
 #include <cstdio>
 #include <limits>
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -464,19 +463,13 @@ py::object convert(const Conversion &c, py::handle temperature, py::handle press
     return py::reinterpret_borrow<py::object>(reinterpret_cast<PyObject *>(result));
 }
 
-py::dict temperatureDict(units::Temperature t)
+// A temperature or a pressure as a dict of its value and unit.
+template <class Quantity>
+py::dict quantityDict(Quantity q)
 {
     py::dict d;
-    d["value"] = t.value;
-    d["unit"] = std::string(units::symbol(t.unit));
-    return d;
-}
-
-py::dict pressureDict(units::Pressure p)
-{
-    py::dict d;
-    d["value"] = p.value;
-    d["unit"] = std::string(units::symbol(p.unit));
+    d["value"] = q.value;
+    d["unit"] = std::string(units::symbol(q.unit));
     return d;
 }
 
@@ -485,34 +478,31 @@ py::object orNone(std::optional<double> value)
     return value ? py::object(py::float_(*value)) : py::none();
 }
 
-// A list as aet takes it ("200,300,700F"), or numbers in the given unit,
-// each checked against aet's ranges; nothing for None.
-std::optional<std::vector<units::Temperature>> temperatures(py::handle values, units::TemperatureUnit unit)
+// A list as aet takes it ("200,300,700F"), read by parse, or numbers in the
+// given unit, each checked against aet's ranges by check; nothing for None.
+template <class Quantity>
+std::optional<std::vector<Quantity>> valuesOf(py::handle values, decltype(Quantity::unit) unit,
+                                              std::vector<Quantity> (*parse)(std::string_view,
+                                                                             decltype(Quantity::unit)),
+                                              void (*check)(Quantity, std::string_view))
 {
     if (values.is_none())
         return std::nullopt;
     if (py::isinstance<py::str>(values))
-        return valuelist::temperatures(values.cast<std::string>(), unit);
-    std::vector<units::Temperature> list;
+        return parse(values.cast<std::string>(), unit);
+    std::vector<Quantity> list;
     for (const double value : values.cast<std::vector<double>>()) {
         list.push_back({value, unit});
-        quantity::checkTemperature(list.back());
+        check(list.back(), {});
     }
     return list;
 }
 
-std::optional<std::vector<units::Pressure>> pressures(py::handle values, units::PressureUnit unit)
+// The cut points given, or a crude assay's.
+std::vector<units::Temperature> cutPoints(py::handle cuts, units::TemperatureUnit unit)
 {
-    if (values.is_none())
-        return std::nullopt;
-    if (py::isinstance<py::str>(values))
-        return valuelist::pressures(values.cast<std::string>(), unit);
-    std::vector<units::Pressure> list;
-    for (const double value : values.cast<std::vector<double>>()) {
-        list.push_back({value, unit});
-        quantity::checkPressure(list.back());
-    }
-    return list;
+    return valuesOf(cuts, unit, valuelist::temperatures, quantity::checkTemperature)
+        .value_or(valuelist::cutPoints("", unit));
 }
 
 py::dict plan(py::handle cuts, py::handle stages, py::handle maxVapour, const std::string &temperatureUnitName,
@@ -520,7 +510,7 @@ py::dict plan(py::handle cuts, py::handle stages, py::handle maxVapour, const st
 {
     const units::TemperatureUnit given = temperatureUnit(temperatureUnitName);
     const units::TemperatureUnit unit = to ? temperatureUnit(*to) : given;
-    const auto listed = pressures(stages, pressureUnit(pressureUnitName));
+    const auto listed = valuesOf(stages, pressureUnit(pressureUnitName), valuelist::pressures, quantity::checkPressure);
     if (listed && listed->empty())
         throw py::value_error("pressures: give at least one");
     const profiles::Method how = method(keywords);
@@ -529,11 +519,11 @@ py::dict plan(py::handle cuts, py::handle stages, py::handle maxVapour, const st
         vapour = quantity::readTemperature(maxVapour.cast<std::string>(), given);
     else if (!maxVapour.is_none())
         vapour = units::Temperature{maxVapour.cast<double>(), given};
-    const cutplan::Plan p = cutplan::plan(temperatures(cuts, given).value_or(valuelist::cutPoints("", given)),
-                                          listed ? *listed : cutplan::standardPressures, vapour, unit, how);
+    const cutplan::Plan p = cutplan::plan(cutPoints(cuts, given), listed ? *listed : cutplan::standardPressures, vapour,
+                                          unit, how);
     py::list pressureList;
     for (const units::Pressure &pressure : p.pressures)
-        pressureList.append(pressureDict(pressure));
+        pressureList.append(quantityDict(pressure));
     py::list rows;
     for (const cutplan::Row &row : p.rows) {
         py::dict r;
@@ -550,7 +540,7 @@ py::dict plan(py::handle cuts, py::handle stages, py::handle maxVapour, const st
     out["k"] = orNone(p.method.watsonK);
     out["sg"] = orNone(p.method.specificGravity);
     out["pressures"] = pressureList;
-    out["max_vapour"] = p.maxVapour ? py::object(temperatureDict(*p.maxVapour)) : py::none();
+    out["max_vapour"] = p.maxVapour ? py::object(quantityDict(*p.maxVapour)) : py::none();
     out["max_pressure_unit"] = std::string(units::symbol(p.pressures.front().unit));
     out["cuts"] = rows;
     out["lowest_temperature"] = units::fromCelsius(0.0, p.unit); // for the footnote of aet plan's table
@@ -611,7 +601,7 @@ py::object arrayOf(std::vector<double> &&values)
     return array;
 }
 
-py::dict reduce(const std::string &path, py::handle cuts, const ReduceOptions &o)
+py::dict reduce(const std::string &path, py::handle givenCuts, const ReduceOptions &o)
 {
     const profiles::Method how = method(o.method);
     const runlog::Options options = logOptions(o);
@@ -625,16 +615,16 @@ py::dict reduce(const std::string &path, py::handle cuts, const ReduceOptions &o
     }
     runlog::Reader log(in.get(), quantity::printable(path), options);
     const units::TemperatureUnit unit = to.value_or(log.temperatureUnit());
-    std::vector<units::Temperature> cutPoints = temperatures(cuts, unit).value_or(valuelist::cutPoints("", unit));
+    std::vector<units::Temperature> cuts = cutPoints(givenCuts, unit);
     // The curve keeps its cuts from the lowest up; so does the summary.
-    std::stable_sort(cutPoints.begin(), cutPoints.end(), [](units::Temperature a, units::Temperature b) {
+    std::stable_sort(cuts.begin(), cuts.end(), [](units::Temperature a, units::Temperature b) {
         return units::toCelsius(a) < units::toCelsius(b);
     });
     std::optional<AtomicFile> outFile;
     if (o.output)
         outFile.emplace(*o.output);
 
-    runlog::Reduction reduction(how, valuelist::celsius(cutPoints), false, o.points);
+    runlog::Reduction reduction(how, valuelist::celsius(cuts), false, o.points);
     std::vector<std::string> warnings;
     std::vector<double> column;
     std::vector<double> yields;
@@ -669,7 +659,7 @@ py::dict reduce(const std::string &path, py::handle cuts, const ReduceOptions &o
     const std::vector<tbp::Cut> curveCuts = curve.cuts();
     for (std::size_t i = 0; i < curveCuts.size(); ++i) {
         const tbp::Cut &c = curveCuts[i];
-        cutList.append(py::make_tuple(quantity::valueIn(cutPoints[i], unit), orNone(c.yield), orNone(c.fraction)));
+        cutList.append(py::make_tuple(quantity::valueIn(cuts[i], unit), orNone(c.yield), orNone(c.fraction)));
         belowFirstReading.append(c.belowFirstReading);
     }
     py::dict columns;
@@ -848,7 +838,7 @@ py::dict curve(const std::vector<double> &percents, const std::vector<double> &t
     out["method"] = std::string(curves::name(c.method));
     out["unit"] = std::string(units::symbol(unit));
     if (c.correlation) {
-        out["pressure"] = c.at ? py::object(pressureDict(*c.at)) : py::none();
+        out["pressure"] = c.at ? py::object(quantityDict(*c.at)) : py::none();
         out["profile"] = std::string(profiles::name(c.correlation->profile));
         out["k"] = orNone(c.correlation->watsonK);
         out["sg"] = orNone(c.correlation->specificGravity);
