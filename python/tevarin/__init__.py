@@ -22,9 +22,9 @@ array([289.1, 319.1, 348.8])
 
 Units and forms of the correlation are chosen by keyword, by the names that
 ``aet`` takes: ``temp_unit`` (C, F, K, R), ``pressure_unit`` (torr, mmHg,
-kPa, Pa, mbar, hPa, bar, psia, inHg, atm), ``to`` (the unit of the result),
-``profile`` (astm, api, window) and ``k`` (the Watson characterization
-factor, 8 to 16):
+kPa, Pa, mbar, hPa, bar, psia, inHg, atm, and mTorr and micron for a vacuum
+gauge's readings), ``to`` (the unit of the result), ``profile`` (astm, api,
+window) and ``k`` (the Watson characterization factor, 8 to 16):
 
 >>> round(tevarin.to_aet(302, 1.333, temp_unit="F", pressure_unit="kPa"), 1)
 552.4
@@ -169,7 +169,8 @@ temp_unit : str, default "C"
     case, also "°C".
 pressure_unit : str, default "torr"
     Unit of the pressures: "torr", "mmHg", "kPa", "Pa", "mbar", "hPa",
-    "bar", "psia" (or "psi"), "inHg" or "atm", any case.
+    "bar", "psia", "inHg", "atm", "mTorr" or "micron" (µmHg), any case.
+    "psi" alone is refused: it may be a gauge or an absolute pressure.
 profile : str, default "astm"
     Form of the correlation: "astm" (as published with the ASTM
     vacuum-distillation methods: 273.1 K offset, exact units), "api" (the
