@@ -24,13 +24,12 @@
 
 #include <algorithm>
 #include <array>
-#include <cerrno>
-#include <cmath>
 #include <cstdio>
 #include <limits>
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -40,6 +39,22 @@ namespace py = pybind11;
 namespace {
 
 constexpr double notANumber = std::numeric_limits<double>::quiet_NaN();
+
+// A text that may carry a file's name, which is any bytes: its bytes beyond
+// UTF-8 come back as os.fsdecode gives them, so that Python gets back the
+// name it gave (the package passes names as os.fsencode gives them).
+PyObject *decodedName(const std::string &text)
+{
+    return PyUnicode_DecodeUTF8(text.data(), static_cast<Py_ssize_t>(text.size()), "surrogateescape");
+}
+
+py::str nameText(const std::string &text)
+{
+    PyObject *decoded = decodedName(text);
+    if (!decoded)
+        throw py::error_already_set();
+    return py::reinterpret_steal<py::str>(decoded);
+}
 
 units::TemperatureUnit temperatureUnit(const std::string &name)
 {
@@ -233,9 +248,8 @@ struct RangeProblem {
 std::optional<RangeProblem> rangeProblem(const Conversion &c, double temperature, double pressure)
 {
     try {
-        // The texts name a value beyond any number: NaN, infinity.
-        quantity::checkTemperature({temperature, c.temperatureUnit}, quantity::roundTrip(temperature));
-        quantity::checkPressure({pressure, c.pressureUnit}, quantity::roundTrip(pressure));
+        quantity::checkTemperature({temperature, c.temperatureUnit});
+        quantity::checkPressure({pressure, c.pressureUnit});
     } catch (const Failure &failure) {
         return RangeProblem{quantity::inRange(units::Temperature{temperature, c.temperatureUnit}), failure.what()};
     }
@@ -449,19 +463,13 @@ py::object convert(const Conversion &c, py::handle temperature, py::handle press
     return py::reinterpret_borrow<py::object>(reinterpret_cast<PyObject *>(result));
 }
 
-py::dict temperatureDict(units::Temperature t)
+// A temperature or a pressure as a dict of its value and unit.
+template <class Quantity>
+py::dict quantityDict(Quantity q)
 {
     py::dict d;
-    d["value"] = t.value;
-    d["unit"] = std::string(units::symbol(t.unit));
-    return d;
-}
-
-py::dict pressureDict(units::Pressure p)
-{
-    py::dict d;
-    d["value"] = p.value;
-    d["unit"] = std::string(units::symbol(p.unit));
+    d["value"] = q.value;
+    d["unit"] = std::string(units::symbol(q.unit));
     return d;
 }
 
@@ -470,34 +478,31 @@ py::object orNone(std::optional<double> value)
     return value ? py::object(py::float_(*value)) : py::none();
 }
 
-// A list as aet takes it ("200,300,700F"), or numbers in the given unit,
-// each checked against aet's ranges; nothing for None.
-std::optional<std::vector<units::Temperature>> temperatures(py::handle values, units::TemperatureUnit unit)
+// A list as aet takes it ("200,300,700F"), read by parse, or numbers in the
+// given unit, each checked against aet's ranges by check; nothing for None.
+template <class Quantity>
+std::optional<std::vector<Quantity>> valuesOf(py::handle values, decltype(Quantity::unit) unit,
+                                              std::vector<Quantity> (*parse)(std::string_view,
+                                                                             decltype(Quantity::unit)),
+                                              void (*check)(Quantity, std::string_view))
 {
     if (values.is_none())
         return std::nullopt;
     if (py::isinstance<py::str>(values))
-        return valuelist::temperatures(values.cast<std::string>(), unit);
-    std::vector<units::Temperature> list;
+        return parse(values.cast<std::string>(), unit);
+    std::vector<Quantity> list;
     for (const double value : values.cast<std::vector<double>>()) {
         list.push_back({value, unit});
-        quantity::checkTemperature(list.back());
+        check(list.back(), {});
     }
     return list;
 }
 
-std::optional<std::vector<units::Pressure>> pressures(py::handle values, units::PressureUnit unit)
+// The cut points given, or a crude assay's.
+std::vector<units::Temperature> cutPoints(py::handle cuts, units::TemperatureUnit unit)
 {
-    if (values.is_none())
-        return std::nullopt;
-    if (py::isinstance<py::str>(values))
-        return valuelist::pressures(values.cast<std::string>(), unit);
-    std::vector<units::Pressure> list;
-    for (const double value : values.cast<std::vector<double>>()) {
-        list.push_back({value, unit});
-        quantity::checkPressure(list.back());
-    }
-    return list;
+    return valuesOf(cuts, unit, valuelist::temperatures, quantity::checkTemperature)
+        .value_or(valuelist::cutPoints("", unit));
 }
 
 py::dict plan(py::handle cuts, py::handle stages, py::handle maxVapour, const std::string &temperatureUnitName,
@@ -505,7 +510,7 @@ py::dict plan(py::handle cuts, py::handle stages, py::handle maxVapour, const st
 {
     const units::TemperatureUnit given = temperatureUnit(temperatureUnitName);
     const units::TemperatureUnit unit = to ? temperatureUnit(*to) : given;
-    const auto listed = pressures(stages, pressureUnit(pressureUnitName));
+    const auto listed = valuesOf(stages, pressureUnit(pressureUnitName), valuelist::pressures, quantity::checkPressure);
     if (listed && listed->empty())
         throw py::value_error("pressures: give at least one");
     const profiles::Method how = method(keywords);
@@ -514,11 +519,11 @@ py::dict plan(py::handle cuts, py::handle stages, py::handle maxVapour, const st
         vapour = quantity::readTemperature(maxVapour.cast<std::string>(), given);
     else if (!maxVapour.is_none())
         vapour = units::Temperature{maxVapour.cast<double>(), given};
-    const cutplan::Plan p = cutplan::plan(temperatures(cuts, given).value_or(valuelist::cutPoints("", given)),
-                                          listed ? *listed : cutplan::standardPressures, vapour, unit, how);
+    const cutplan::Plan p = cutplan::plan(cutPoints(cuts, given), listed ? *listed : cutplan::standardPressures, vapour,
+                                          unit, how);
     py::list pressureList;
     for (const units::Pressure &pressure : p.pressures)
-        pressureList.append(pressureDict(pressure));
+        pressureList.append(quantityDict(pressure));
     py::list rows;
     for (const cutplan::Row &row : p.rows) {
         py::dict r;
@@ -535,7 +540,7 @@ py::dict plan(py::handle cuts, py::handle stages, py::handle maxVapour, const st
     out["k"] = orNone(p.method.watsonK);
     out["sg"] = orNone(p.method.specificGravity);
     out["pressures"] = pressureList;
-    out["max_vapour"] = p.maxVapour ? py::object(temperatureDict(*p.maxVapour)) : py::none();
+    out["max_vapour"] = p.maxVapour ? py::object(quantityDict(*p.maxVapour)) : py::none();
     out["max_pressure_unit"] = std::string(units::symbol(p.pressures.front().unit));
     out["cuts"] = rows;
     out["lowest_temperature"] = units::fromCelsius(0.0, p.unit); // for the footnote of aet plan's table
@@ -596,7 +601,7 @@ py::object arrayOf(std::vector<double> &&values)
     return array;
 }
 
-py::dict reduce(const std::string &path, py::handle cuts, const ReduceOptions &o)
+py::dict reduce(const std::string &path, py::handle givenCuts, const ReduceOptions &o)
 {
     const profiles::Method how = method(o.method);
     const runlog::Options options = logOptions(o);
@@ -610,16 +615,16 @@ py::dict reduce(const std::string &path, py::handle cuts, const ReduceOptions &o
     }
     runlog::Reader log(in.get(), quantity::printable(path), options);
     const units::TemperatureUnit unit = to.value_or(log.temperatureUnit());
-    std::vector<units::Temperature> cutPoints = temperatures(cuts, unit).value_or(valuelist::cutPoints("", unit));
+    std::vector<units::Temperature> cuts = cutPoints(givenCuts, unit);
     // The curve keeps its cuts from the lowest up; so does the summary.
-    std::stable_sort(cutPoints.begin(), cutPoints.end(), [](units::Temperature a, units::Temperature b) {
+    std::stable_sort(cuts.begin(), cuts.end(), [](units::Temperature a, units::Temperature b) {
         return units::toCelsius(a) < units::toCelsius(b);
     });
     std::optional<AtomicFile> outFile;
     if (o.output)
         outFile.emplace(*o.output);
 
-    runlog::Reduction reduction(how, valuelist::celsius(cutPoints), false, o.points);
+    runlog::Reduction reduction(how, valuelist::celsius(cuts), false, o.points);
     std::vector<std::string> warnings;
     std::vector<double> column;
     std::vector<double> yields;
@@ -654,7 +659,7 @@ py::dict reduce(const std::string &path, py::handle cuts, const ReduceOptions &o
     const std::vector<tbp::Cut> curveCuts = curve.cuts();
     for (std::size_t i = 0; i < curveCuts.size(); ++i) {
         const tbp::Cut &c = curveCuts[i];
-        cutList.append(py::make_tuple(quantity::valueIn(cutPoints[i], unit), orNone(c.yield), orNone(c.fraction)));
+        cutList.append(py::make_tuple(quantity::valueIn(cuts[i], unit), orNone(c.yield), orNone(c.fraction)));
         belowFirstReading.append(c.belowFirstReading);
     }
     py::dict columns;
@@ -663,7 +668,7 @@ py::dict reduce(const std::string &path, py::handle cuts, const ReduceOptions &o
     columns["yield"] = log.columnName(runlog::Role::yield);
     const auto last = curve.last();
     py::dict out;
-    out["file"] = path;
+    out["file"] = nameText(path);
     out["readings"] = curve.readings();
     out["unit"] = std::string(units::symbol(unit));
     out["basis"] = log.basis() ? py::object(py::str(std::string(distillate::name(*log.basis())))) : py::none();
@@ -679,7 +684,10 @@ py::dict reduce(const std::string &path, py::handle cuts, const ReduceOptions &o
     out["cuts_below_first_reading"] = belowFirstReading;
     out["aet"] = arrayOf(std::move(column));
     out["yields"] = arrayOf(std::move(yields));
-    out["warnings"] = warnings;
+    py::list warningList;
+    for (const std::string &warning : warnings)
+        warningList.append(nameText(warning));
+    out["warnings"] = warningList;
     return out;
 }
 
@@ -731,12 +739,6 @@ py::object elementwise(py::handle a, py::handle b, const std::array<std::string,
     return py::reinterpret_borrow<py::object>(reinterpret_cast<PyObject *>(result));
 }
 
-// The number's text for a message, whatever it is: "850", "nan".
-std::string text(double value)
-{
-    return quantity::roundTrip(value);
-}
-
 // What aet k computes: K of fractions of the given boiling points and
 // specific (or API) gravities.
 py::object watsonK(py::handle boiling, py::handle gravity, bool api, const std::string &temperatureUnitName)
@@ -748,15 +750,15 @@ py::object watsonK(py::handle boiling, py::handle gravity, bool api, const std::
     return elementwise(boiling, gravity, {"tb", api ? "api" : "sg"}, [&](double tb, double g) {
         const units::Temperature t{tb, unit};
         try {
-            quantity::checkTemperature(t, text(tb));
+            quantity::checkTemperature(t);
         } catch (const Failure &failure) {
             throw Refused{0, failure.what()};
         }
         if (!(g >= lowest && g <= highest))
             throw Refused{1,
-                          text(g) + " is out of range: " + (api ? "the API gravity" : "the specific gravity")
-                              + " goes from " + quantity::fixed(lowest, decimals) + " to "
-                              + quantity::fixed(highest, decimals)};
+                          quantity::roundTrip(g) + " is out of range: "
+                              + (api ? "the API gravity" : "the specific gravity") + " goes from "
+                              + quantity::fixed(lowest, decimals) + " to " + quantity::fixed(highest, decimals)};
         return characterization::watsonK(units::toCelsius(t), api ? characterization::specificGravity(g) : g);
     });
 }
@@ -805,7 +807,7 @@ py::dict curve(const std::vector<double> &percents, const std::vector<double> &t
         c.correlation = method(keywords.value_or(MethodKeywords{"astm", std::nullopt, std::nullopt, std::nullopt}));
         if (pressure) {
             c.at = units::Pressure{*pressure, pressureUnit(pressureUnitName)};
-            quantity::checkPressure(*c.at, text(*pressure));
+            quantity::checkPressure(*c.at);
         }
     } else if (pressure || keywords) {
         throw py::value_error("pressure, profile, k, sg and api are for frm=\"d1160\" only: the other curves are at "
@@ -816,7 +818,7 @@ py::dict curve(const std::vector<double> &percents, const std::vector<double> &t
     for (std::size_t i = 0; i < percents.size(); ++i) {
         const units::Temperature t{temperatures[i], unit};
         try {
-            quantity::checkTemperature(t, text(t.value));
+            quantity::checkTemperature(t);
         } catch (const Failure &failure) {
             raiseRange("points", py::int_(i), failure.what());
         }
@@ -836,7 +838,7 @@ py::dict curve(const std::vector<double> &percents, const std::vector<double> &t
     out["method"] = std::string(curves::name(c.method));
     out["unit"] = std::string(units::symbol(unit));
     if (c.correlation) {
-        out["pressure"] = c.at ? py::object(pressureDict(*c.at)) : py::none();
+        out["pressure"] = c.at ? py::object(quantityDict(*c.at)) : py::none();
         out["profile"] = std::string(profiles::name(c.correlation->profile));
         out["k"] = orNone(c.correlation->watsonK);
         out["sg"] = orNone(c.correlation->specificGravity);
@@ -872,7 +874,11 @@ PYBIND11_MODULE(_tevarin, m)
             if (thrown)
                 std::rethrow_exception(thrown);
         } catch (const Failure &failure) {
-            PyErr_SetString(PyExc_ValueError, failure.what());
+            // Decoding fails only when memory runs out, whose error it leaves set.
+            if (PyObject *message = decodedName(failure.what())) {
+                PyErr_SetObject(PyExc_ValueError, message);
+                Py_DECREF(message);
+            }
         }
     });
 

@@ -127,11 +127,12 @@ Unit unitOf(const Parts &value, Unit fallback, std::optional<Unit> (*named)(std:
 }
 
 // The value as it was given: the shortest text that reads back as it, or
-// the text itself for one beyond any number.
+// the text itself for one beyond any number ("nan" when given as a number,
+// with no text).
 std::string shortest(double value, std::string_view given, std::string_view symbol)
 {
     if (!std::isfinite(value))
-        return quoted(given) + " " + std::string(symbol);
+        return quoted(given.empty() ? roundTrip(value) : given) + " " + std::string(symbol);
     char digits[400]; // any double in fixed notation
     const auto [end, ec] = std::to_chars(digits, digits + sizeof digits, value, std::chars_format::fixed);
     return std::string(digits, ec == std::errc() ? end : digits) + " " + std::string(symbol);

@@ -22,9 +22,9 @@ array([289.1, 319.1, 348.8])
 
 Units and forms of the correlation are chosen by keyword, by the names that
 ``aet`` takes: ``temp_unit`` (C, F, K, R), ``pressure_unit`` (torr, mmHg,
-kPa, Pa, mbar, hPa, bar, psia, inHg, atm), ``to`` (the unit of the result),
-``profile`` (astm, api, window) and ``k`` (the Watson characterization
-factor, 8 to 16):
+kPa, Pa, mbar, hPa, bar, psia, inHg, atm, and mTorr and micron for a vacuum
+gauge's readings), ``to`` (the unit of the result), ``profile`` (astm, api,
+window) and ``k`` (the Watson characterization factor, 8 to 16):
 
 >>> round(tevarin.to_aet(302, 1.333, temp_unit="F", pressure_unit="kPa"), 1)
 552.4
@@ -169,7 +169,8 @@ temp_unit : str, default "C"
     case, also "°C".
 pressure_unit : str, default "torr"
     Unit of the pressures: "torr", "mmHg", "kPa", "Pa", "mbar", "hPa",
-    "bar", "psia" (or "psi"), "inHg" or "atm", any case.
+    "bar", "psia", "inHg", "atm", "mTorr" or "micron" (µmHg), any case.
+    "psi" alone is refused: it may be a gauge or an absolute pressure.
 profile : str, default "astm"
     Form of the correlation: "astm" (as published with the ASTM
     vacuum-distillation methods: 273.1 K offset, exact units), "api" (the
@@ -492,8 +493,9 @@ def reduce(path, *, cuts=None, temp_unit="C", pressure_unit="torr", profile="ast
 
     Parameters
     ----------
-    path : str or os.PathLike
-        The log.
+    path : str, bytes or os.PathLike
+        The log. A name that is not UTF-8 (as ``os.listdir`` gives it) comes
+        back as it was given in ``file``, the warnings and the errors.
     cuts : sequence of float or str, optional
         Cut points (AETs) in the unit of the AETs (``to``, else the log's),
         or a text as ``aet reduce --cuts`` takes it. By default a crude
@@ -515,7 +517,7 @@ def reduce(path, *, cuts=None, temp_unit="C", pressure_unit="torr", profile="ast
         Unit of the AETs; by default that of the log's temperatures.
     points : sequence of float, optional
         Yields (%) to give the AET at, besides every 5 %.
-    output : str or os.PathLike, optional
+    output : str, bytes or os.PathLike, optional
         Also write the log with an AET column to this file, replaced whole
         (as ``aet reduce -o``), with ``digits`` decimals.
     digits : int, default 1
@@ -547,9 +549,10 @@ def reduce(path, *, cuts=None, temp_unit="C", pressure_unit="torr", profile="ast
     column = [("" if c is None else str(c)) for c in (temp_col, pressure_col, yield_col)]
     if not isinstance(digits, int) or not 0 <= digits <= 17:
         raise ValueError(f"digits={digits!r}: give a whole number from 0 to 17")
-    result = _tevarin.reduce(os.fspath(path), _numbers(cuts, "cuts"), temp_unit, pressure_unit,
+    # A file's name goes as bytes, which any name is (a str one from os.listdir may not be UTF-8).
+    result = _tevarin.reduce(os.fsencode(path), _numbers(cuts, "cuts"), temp_unit, pressure_unit,
                              _method(profile, k, sg, api), *column, charge, delimiter, bool(decimal_comma), to,
-                             None if output is None else os.fspath(output), digits, _yields(points))
+                             None if output is None else os.fsencode(output), digits, _yields(points))
     return Reduction(result)
 
 

@@ -250,10 +250,8 @@ def test_units_are_named_as_aet_names_them():
     assert tevarin.PROFILES == ("window", "astm", "api")
 
 
-pd = pytest.importorskip("pandas")
-
-
 def test_a_series_gives_a_series_with_its_index_and_name():
+    pd = pytest.importorskip("pandas")
     temperature = pd.Series([150.0, 200, 250], index=["a", "b", "c"], name="vapour")
     got = tevarin.to_aet(temperature, 10, profile="astm")
     assert isinstance(got, pd.Series)
@@ -262,6 +260,7 @@ def test_a_series_gives_a_series_with_its_index_and_name():
 
 
 def test_two_series_on_one_index_and_a_dataframes_columns():
+    pd = pytest.importorskip("pandas")
     frame = pd.DataFrame({"T": [150, 200, 250], "P": [10.0, 2, 0.5]}, index=pd.RangeIndex(10, 13))
     frame["AET"] = tevarin.to_aet(frame["T"], frame["P"])
     np.testing.assert_array_equal(frame["AET"].to_numpy(), tevarin.to_aet([150, 200, 250], [10.0, 2, 0.5]))
@@ -270,6 +269,7 @@ def test_two_series_on_one_index_and_a_dataframes_columns():
 
 
 def test_a_series_error_names_the_position_and_the_label():
+    pd = pytest.importorskip("pandas")
     temperature = pd.Series([150.0, 950], index=pd.to_datetime(["2026-01-01 10:00", "2026-01-01 10:05"]))
     with pytest.raises(ValueError, match=r"^temperature at position 1 \(index Timestamp\('2026-01-01 10:05:00'\)\): "
                                          r"950 °C is out of range"):
@@ -277,6 +277,7 @@ def test_a_series_error_names_the_position_and_the_label():
 
 
 def test_missing_values_of_a_nullable_series():
+    pd = pytest.importorskip("pandas")
     temperature = pd.Series([150, None, 200], dtype="Float64")
     got = tevarin.to_aet(temperature, 10, errors="nan")
     assert np.isnan(got.iloc[1]) and got.iloc[2] == tevarin.to_aet(200, 10)

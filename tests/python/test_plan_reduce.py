@@ -4,6 +4,7 @@ example logs and on the command-line tests' own."""
 import csv
 import os
 import pathlib
+import re
 
 import numpy as np
 import pytest
@@ -53,6 +54,9 @@ def test_plan_shows_aets_table(aet):
     ({"pressures": []}, "pressures: give at least one"),
     ({"pressures": "10, 2 furlong"}, '"furlong" in "2 furlong" is not a pressure unit'),
     ({"max_vapour": 900}, "900 °C is out of range"),
+    ({"cuts": [float("nan")]}, '"nan" °C is out of range: temperatures go from 0 to 800 °C'),
+    ({"pressures": [float("inf")]}, '"inf" Torr is out of range: pressures go from 0.001 to 3800 Torr'),
+    ({"max_vapour": float("nan")}, '"nan" °C is out of range: temperatures go from 0 to 800 °C'),
 ])
 def test_plan_refuses_what_aet_plan_refuses(keywords, message):
     with pytest.raises((ValueError, TypeError)) as raised:
@@ -152,6 +156,8 @@ def test_reduce_keywords_and_files(tmp_path):
         tevarin.reduce(EXAMPLES / "crude-run-us.csv", charge="500")
     with pytest.raises(ValueError, match="digits"):
         tevarin.reduce(EXAMPLES / "crude-run.csv", digits=18)
+    with pytest.raises(ValueError, match='^"nan" °C is out of range: temperatures go from 0 to 800 °C$'):
+        tevarin.reduce(EXAMPLES / "crude-run.csv", cuts=[float("nan")])
     log = EXAMPLES / "crude-run.csv"
     with pytest.raises(ValueError, match="is the input"):
         tevarin.reduce(log, output=log)
@@ -163,6 +169,20 @@ def test_reduce_keywords_and_files(tmp_path):
     with pytest.raises(ValueError):
         tevarin.reduce(bad, output=out)
     assert out.read_text() == "before" and sorted(os.listdir(tmp_path)) == ["bad.csv", "out.csv"]
+
+
+def test_reduce_gives_back_a_file_name_that_is_not_utf8(tmp_path):
+    # Latin-1 names, as os.listdir gives them: not UTF-8, so with surrogates in their str.
+    (tmp_path / os.fsdecode(b"M\xe4rz.csv")).write_bytes(b"temp,press,yield\n150,10,0\n160,10,5\n155,10,6\n")
+    (tmp_path / os.fsdecode(b"Fehler\xe4.csv")).write_bytes(b"temp,press,yield\n150,10,0\n900,10,5\n")
+    log, bad = (str(tmp_path / name) for name in sorted(os.listdir(tmp_path), reverse=True))
+    out = tmp_path / os.fsdecode(b"M\xe4rz-aet.csv")
+    reduction = tevarin.reduce(log, output=out)
+    assert reduction.file == log and reduction.warnings[0].startswith(log + ": line 4: AET")
+    assert out.read_text(encoding="utf-8-sig").startswith("temp,press,yield,")
+    assert tevarin.reduce(os.fsencode(log)).file == log
+    with pytest.raises(ValueError, match=f"^{re.escape(bad)}: line 3, column 1: 900 °C is out of range"):
+        tevarin.reduce(bad)
 
 
 def test_an_empty_log_is_refused(aet, tmp_path):
