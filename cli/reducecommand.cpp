@@ -1,12 +1,10 @@
 #include "reducecommand.h"
 
 #include "atomicfile.h"
-#include "entryrules.h"
 #include "failure.h"
 #include "fallingwarnings.h"
 #include "logoptions.h"
 #include "methodoptions.h"
-#include "numbertext.h"
 #include "plot.h"
 #include "quantity.h"
 #include "reduction.h"
@@ -94,7 +92,6 @@ struct ReduceCommand {
     bool summaryOnly = false;
 
     void run() const;
-    std::vector<double> pointYields() const;
 };
 
 nlohmann::ordered_json orNull(std::optional<double> value)
@@ -198,33 +195,12 @@ void printText(const Summary &s)
     }
 }
 
-// The yields of --points, each from 0 to 100 %.
-std::vector<double> ReduceCommand::pointYields() const
-{
-    std::vector<double> yields;
-    if (points.empty())
-        return yields;
-    std::string_view list = points;
-    for (;;) {
-        const std::size_t comma = list.find(',');
-        const std::string_view item = entryrules::trimmed(list.substr(0, comma));
-        const std::optional<double> yield = numbertext::value(item);
-        if (!yield || *yield < 0.0 || *yield > 100.0)
-            throw Failure(Failure::usage,
-                          "--points " + quantity::quoted(item) + ": give yields from 0 to 100 (%), comma-separated");
-        yields.push_back(*yield);
-        if (comma == std::string_view::npos)
-            return yields;
-        list.remove_prefix(comma + 1);
-    }
-}
-
 void ReduceCommand::run() const
 {
     const profiles::Method method = options.method();
     const runlog::Options logOptions = this->log.options(options);
     const PlotFormat format = plot.empty() ? PlotFormat::png : plotFormat(plot);
-    const std::vector<double> yields = pointYields();
+    const std::vector<double> yields = valuelist::yields(points, "--points");
     const PlotSize size = plotSize.empty() ? PlotSize{} : ::plotSize(plotSize, format);
     if (plot.empty() && !plotSize.empty())
         throw Failure(Failure::usage, "--plot-size needs --plot");

@@ -1,5 +1,8 @@
 #include "valuelist.h"
 
+#include "entryrules.h"
+#include "failure.h"
+#include "numbertext.h"
 #include "quantity.h"
 #include "tbpcurve.h"
 
@@ -49,6 +52,21 @@ std::vector<units::Temperature> cutPoints(std::string_view list, units::Temperat
         cuts = temperatures(list, fallback);
     }
     return cuts;
+}
+
+std::vector<double> yields(std::string_view list, std::string_view option)
+{
+    if (list.empty())
+        return {};
+    return each(list, [&](std::string_view text) {
+        const std::string_view item = entryrules::trimmed(text);
+        const std::optional<double> yield = numbertext::value(item);
+        if (!yield || *yield < 0.0 || *yield > 100.0)
+            throw Failure(Failure::usage,
+                          std::string(option) + " " + quantity::quoted(item)
+                              + ": give yields from 0 to 100 (%), comma-separated");
+        return *yield;
+    });
 }
 
 std::vector<double> celsius(const std::vector<units::Temperature> &temperatures)

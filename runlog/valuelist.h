@@ -15,6 +15,9 @@ std::vector<units::Pressure> pressures(std::string_view list, units::PressureUni
 // The cut points of --cuts as given, or a crude assay's (in °C) when the
 // list is empty.
 std::vector<units::Temperature> cutPoints(std::string_view list, units::TemperatureUnit fallback);
+// Yields from 0 to 100 (%), comma-separated; option names the list in a
+// refusal ("--points").
+std::vector<double> yields(std::string_view list, std::string_view option);
 std::vector<double> celsius(const std::vector<units::Temperature> &temperatures);
 
 } // namespace valuelist
