@@ -93,10 +93,9 @@ void ConvertCommand::convertValues(const Conversion &conversion, Output &out) co
     } catch (const valuepair::BadValue &bad) {
         throw Failure(bad.status(),
                       std::string(bad.what())
-                          + (std::string_view(bad.what()).ends_with("missing")
-                                 ? " (give a temperature and a pressure, files, or nothing to read pairs from "
-                                   "standard input)"
-                                 : ""));
+                          + (bad.missing ? " (give a temperature and a pressure, files, or nothing to read pairs from "
+                                           "standard input)"
+                                         : ""));
     }
     conversion.write(pair.temperature, pair.pressure, out);
 }

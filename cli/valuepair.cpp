@@ -13,7 +13,7 @@ auto readAt(std::string_view line, std::size_t &position, const char *missing, F
     const std::size_t start = position;
     const quantity::Parts value = quantity::partsAt(line, position);
     if (value.text.empty())
-        throw BadValue(malformed, missing, start);
+        throw BadValue(malformed, missing, start, true);
     position += value.text.size();
     try {
         return read(value);

@@ -23,12 +23,14 @@ struct Pair {
 class BadValue : public Failure
 {
 public:
-    BadValue(Status status, const std::string &message, std::size_t position)
+    BadValue(Status status, const std::string &message, std::size_t position, bool missing = false)
         : Failure(status, message),
-          position(position)
+          position(position),
+          missing(missing)
     { }
 
     std::size_t position;
+    bool missing; // the line ended where the value should be
 };
 
 // Reads a line into pair and checks its values against aet's ranges.
