@@ -193,6 +193,7 @@ void FollowedLog::start(const QString &notice)
 // read by its header.
 bool FollowedLog::readHeader()
 {
+    header_.clear();
     options_ = {};
     options_.temperatureUnit = settings_.temperatureUnit;
     options_.pressureUnit = settings_.pressureUnit;
@@ -210,7 +211,7 @@ bool FollowedLog::readHeader()
         } catch (const runlog::NotYet &) {
             return false;
         } catch (const runlog::ColumnChoice &choice) {
-            const std::optional<std::size_t> chosen = chooser_ ? chooser_(choice) : std::nullopt;
+            const std::optional<std::size_t> chosen = askColumn(choice);
             if (!chosen) {
                 stop(tr("%1: no column was chosen for %2: File ▸ Read Again (F5) asks again")
                          .arg(QFileInfo(path_).fileName(), roleName(choice.role)));
@@ -238,6 +239,19 @@ bool FollowedLog::readHeader()
     }
     state_ = State::following;
     return true;
+}
+
+// The chooser's dialog runs an event loop of its own, in which a check would
+// read the header again and ask again: the file's events wait for the answer.
+std::optional<std::size_t> FollowedLog::askColumn(const runlog::ColumnChoice &choice)
+{
+    if (!chooser_)
+        return std::nullopt;
+    choosing_ = true;
+    const std::optional<std::size_t> chosen = chooser_(choice);
+    choosing_ = false;
+    checkTimer_.start();
+    return chosen;
 }
 
 units::TemperatureUnit FollowedLog::aetUnit() const
@@ -295,7 +309,7 @@ void FollowedLog::readMore()
 // replaced or rewritten.
 void FollowedLog::check()
 {
-    if (state_ == State::closed)
+    if (state_ == State::closed || choosing_)
         return;
     watch();
     const QString name = QFileInfo(path_).fileName();

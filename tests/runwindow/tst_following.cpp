@@ -14,6 +14,8 @@
 #include <algorithm>
 
 #include <QAbstractItemModel>
+#include <QDialog>
+#include <QListWidget>
 #include <QScrollBar>
 #include <QTableView>
 #include <QTableWidget>
@@ -71,6 +73,7 @@ private slots:
     void appendedReadingsShow();
     void aLineWrittenInTwoPieces();
     void headerAndFileComeLater();
+    void columnAskedOnceWhileTheLogGrows();
     void truncatedOrReplacedStartsOver_data();
     void truncatedOrReplacedStartsOver();
     void deletedLeavesWhatWasRead();
@@ -175,6 +178,40 @@ void FollowingTest::headerAndFileComeLater()
     QTRY_COMPARE_WITH_TIMEOUT(window_->log().size(), 2, patience);
     QCOMPARE(window_->log().state(), FollowedLog::State::following);
     QCOMPARE(window_->summary()->cuts()->rowCount(), 14);
+}
+
+// The logger writes on while the window asks which column is the vapour's:
+// one question, and every reading read once.
+void FollowingTest::columnAskedOnceWhileTheLogGrows()
+{
+    write(log(), "Time,T1 [°C],T2 [°C],Pressure [Torr],Yield [%]\n0,250,150,10,1\n1,260,160,10,2\n");
+    int asked = 0;
+    // Answers every dialog that comes, the first once the file has grown
+    // under it.
+    QTimer answerer;
+    answerer.setInterval(20);
+    connect(&answerer, &QTimer::timeout, this, [&] {
+        auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget());
+        if (!dialog || dialog->property("answered").toBool())
+            return;
+        dialog->setProperty("answered", true);
+        const auto answer = [dialog] { QTest::keyClick(dialog->findChild<QListWidget *>(), Qt::Key_Return); };
+        if (++asked == 1) {
+            append(log(), "2,270,170,10,3\n");
+            QTimer::singleShot(1000, dialog, answer);
+        } else {
+            answer();
+        }
+    });
+    answerer.start();
+    window_->open(log());
+    QTRY_COMPARE_WITH_TIMEOUT(window_->log().size(), 3, patience);
+    QTest::qWait(200);
+    QCOMPARE(asked, 1);
+    QCOMPARE(window_->log().size(), 3);
+    QCOMPARE(window_->log().header().size(), 5);
+    QCOMPARE(window_->readings()->model()->rowCount(), 3);
+    QCOMPARE(window_->readings()->model()->index(2, 2).data().toString(), QStringLiteral("270"));
 }
 
 void FollowingTest::truncatedOrReplacedStartsOver_data()
