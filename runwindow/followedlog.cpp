@@ -115,7 +115,6 @@ void FollowedLog::open(const QString &path, const RunSettings &settings)
     close();
     path_ = file;
     settings_ = settings;
-    watch();
     start({});
 }
 
@@ -167,6 +166,11 @@ void FollowedLog::start(const QString &notice)
     continueTimer_.stop();
     forgetReadings();
     notice_ = notice;
+    // A watch holds the file it was set on: the path may now name another
+    // (a link switched, a file renamed over one still open elsewhere).
+    if (watcher_.files().contains(path_))
+        watcher_.removePath(path_);
+    watch();
     file_.reset(std::fopen(localPath(path_).c_str(), "rb"));
     const int error = errno; // before the views, told of the restart, set it again
     emit restarted();

@@ -11,6 +11,8 @@
 #include "summaryview.h"
 #include "tbpcurve.h"
 
+#include <unistd.h>
+
 #include <algorithm>
 
 #include <QAbstractItemModel>
@@ -44,6 +46,9 @@ QByteArray rows(int from, int to)
         text += row(i);
     return text;
 }
+
+// What happens to the log that is followed.
+enum class Change { truncate, renameOver, switchLink };
 
 QString text(const std::string &text)
 {
@@ -216,26 +221,47 @@ void FollowingTest::columnAskedOnceWhileTheLogGrows()
 
 void FollowingTest::truncatedOrReplacedStartsOver_data()
 {
-    QTest::addColumn<bool>("replace");
+    QTest::addColumn<Change>("change");
     QTest::addColumn<QString>("notice");
-    QTest::newRow("truncated") << false << QStringLiteral("run.csv was truncated: read again from its start");
-    QTest::newRow("replaced") << true << QStringLiteral("run.csv was replaced: read again from its start");
+    QTest::newRow("truncated") << Change::truncate
+                               << QStringLiteral("run.csv was truncated: read again from its start");
+    QTest::newRow("replaced") << Change::renameOver
+                              << QStringLiteral("run.csv was replaced: read again from its start");
+    // As ln -sfn b.csv run.csv, the old file still there.
+    QTest::newRow("link switched") << Change::switchLink
+                                   << QStringLiteral("run.csv was replaced: read again from its start");
 }
 
 void FollowingTest::truncatedOrReplacedStartsOver()
 {
-    QFETCH(bool, replace);
+    QFETCH(Change, change);
     QFETCH(QString, notice);
-    write(log(), header + rows(0, 20));
+    const QDir folder(folder_->path());
+    const auto local = [&](const char *name) {
+        return QFile::encodeName(folder.absoluteFilePath(QString::fromLatin1(name)));
+    };
+    if (change == Change::switchLink) {
+        write(folder.absoluteFilePath(u"a.csv"_s), header + rows(0, 20));
+        QVERIFY(::symlink("a.csv", local("run.csv").constData()) == 0);
+    } else {
+        write(log(), header + rows(0, 20));
+    }
     openLog();
     QTRY_COMPARE_WITH_TIMEOUT(window_->log().size(), 20, patience);
     const QByteArray fresh = header + "0,40,760,0.5\n1,45,760,1.5\n";
-    if (replace) {
-        const QString other = QDir(folder_->path()).absoluteFilePath(QStringLiteral("new.csv"));
-        write(other, fresh);
-        QVERIFY(std::rename(QFile::encodeName(other).constData(), QFile::encodeName(log()).constData()) == 0);
-    } else {
+    switch (change) {
+    case Change::truncate:
         write(log(), fresh);
+        break;
+    case Change::renameOver:
+        write(folder.absoluteFilePath(u"new.csv"_s), fresh);
+        QVERIFY(std::rename(local("new.csv").constData(), local("run.csv").constData()) == 0);
+        break;
+    case Change::switchLink:
+        write(folder.absoluteFilePath(u"b.csv"_s), fresh);
+        QVERIFY(::unlink(local("run.csv").constData()) == 0);
+        QVERIFY(::symlink("b.csv", local("run.csv").constData()) == 0);
+        break;
     }
     QTRY_COMPARE_WITH_TIMEOUT(window_->notice(), notice, patience);
     QTRY_COMPARE_WITH_TIMEOUT(window_->log().size(), 2, patience);
