@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -48,6 +49,34 @@ bool readAt(std::FILE *file, std::size_t offset, std::size_t size, std::string &
         at += read;
     }
     return true;
+}
+
+struct Opened {
+    std::FILE *file; // null when it cannot be opened
+    int error;       // errno then, or notRegular
+    struct stat status;
+};
+constexpr int notRegular = -1;
+
+// A regular file, opened without waiting: a pipe's open would wait for a
+// writer, and the window with it.
+Opened openRegular(const std::string &path)
+{
+    Opened opened{nullptr, 0, {}};
+    const int descriptor = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (descriptor < 0) {
+        opened.error = errno;
+        return opened;
+    }
+    if (::fstat(descriptor, &opened.status) != 0)
+        opened.error = errno;
+    else if (!S_ISREG(opened.status.st_mode))
+        opened.error = notRegular;
+    else if (opened.file = ::fdopen(descriptor, "rb"); !opened.file)
+        opened.error = errno;
+    if (!opened.file)
+        ::close(descriptor);
+    return opened;
 }
 
 std::string &column(runlog::Options &options, runlog::Role role)
@@ -171,22 +200,21 @@ void FollowedLog::start(const QString &notice)
     if (watcher_.files().contains(path_))
         watcher_.removePath(path_);
     watch();
-    file_.reset(std::fopen(localPath(path_).c_str(), "rb"));
-    const int error = errno; // before the views, told of the restart, set it again
+    const Opened opened = openRegular(localPath(path_));
+    file_.reset(opened.file);
     emit restarted();
     if (!file_) {
-        if (error == ENOENT) {
+        if (opened.error == ENOENT) {
             state_ = State::waiting;
             setNotice(tr("%1 does not exist yet: waiting for it").arg(QFileInfo(path_).fileName()));
+        } else if (opened.error == notRegular) {
+            stop(tr("%1 cannot be read: it is not a regular file").arg(path_));
         } else {
-            stop(tr("%1 cannot be read: %2").arg(path_, QString::fromLocal8Bit(std::strerror(error))));
+            stop(tr("%1 cannot be read: %2").arg(path_, QString::fromLocal8Bit(std::strerror(opened.error))));
         }
         return;
     }
-    struct stat status {
-    };
-    ::fstat(fileno(file_.get()), &status);
-    identity_ = {status.st_dev, status.st_ino};
+    identity_ = {opened.status.st_dev, opened.status.st_ino};
     state_ = State::waiting;
     if (readHeader())
         readMore();

@@ -11,9 +11,14 @@
 #include "summaryview.h"
 #include "tbpcurve.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <thread>
 
 #include <QAbstractItemModel>
 #include <QDialog>
@@ -82,6 +87,7 @@ private slots:
     void truncatedOrReplacedStartsOver_data();
     void truncatedOrReplacedStartsOver();
     void deletedLeavesWhatWasRead();
+    void pipeIsRefused();
     void vapourCeilingAsAetPlanGivesIt();
 
 private:
@@ -296,6 +302,37 @@ void FollowingTest::deletedLeavesWhatWasRead()
     write(log(), header + rows(0, 3));
     QTRY_COMPARE_WITH_TIMEOUT(window_->log().size(), 3, patience);
     QCOMPARE(window_->notice(), QStringLiteral("run.csv was created again: read from its start"));
+}
+
+// A pipe as the log would hold the window in its open until a writer came.
+void FollowingTest::pipeIsRefused()
+{
+    const QByteArray pipe = QFile::encodeName(log());
+    QVERIFY(::mkfifo(pipe.constData(), 0600) == 0);
+    // A writer that comes two seconds late, to free a window that waits.
+    std::atomic<bool> freed = false;
+    std::thread writer([&] {
+        std::this_thread::sleep_for(std::chrono::seconds(2));
+        for (int attempt = 0; attempt < 20 && !freed; ++attempt) {
+            const int descriptor = ::open(pipe.constData(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+            if (descriptor >= 0) {
+                freed = true;
+                ::close(descriptor);
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+    });
+    window_->open(log());
+    const bool waited = freed;
+    writer.join();
+    QVERIFY(!waited);
+    QCOMPARE(window_->log().state(), FollowedLog::State::stopped);
+    QCOMPARE(window_->notice(), log() + u" cannot be read: it is not a regular file"_s);
+    // And the window goes on: another log opens.
+    QVERIFY(QFile::remove(log()));
+    write(log(), header + rows(0, 2));
+    window_->open(log());
+    QTRY_COMPARE_WITH_TIMEOUT(window_->log().size(), 2, patience);
 }
 
 void FollowingTest::vapourCeilingAsAetPlanGivesIt()
