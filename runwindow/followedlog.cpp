@@ -435,8 +435,12 @@ std::shared_ptr<const FollowedLog::Block> FollowedLog::readBlock(qsizetype index
     std::unique_ptr<std::FILE, int (*)(std::FILE *)> memory(fmemopen(text.data(), text.size(), "rb"), std::fclose);
     if (!memory)
         return block;
+    // The numbers as the whole log writes them: a block whose own numbers do
+    // not say that a comma is a decimal one reads "2,125" as the log did.
+    runlog::Options options = options_;
+    options.decimalComma = reader_ && reader_->decimalComma();
     try {
-        runlog::Reader log(memory.get(), localPath(path_), options_, false, text.size() + 1);
+        runlog::Reader log(memory.get(), localPath(path_), options, false, text.size() + 1);
         runlog::Reduction reduction(settings_.method(), {}, false);
         double highest = start.highestBefore;
         long shift = 0;

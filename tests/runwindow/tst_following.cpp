@@ -88,6 +88,7 @@ private slots:
     void truncatedOrReplacedStartsOver();
     void deletedLeavesWhatWasRead();
     void pipeIsRefused();
+    void decimalCommaInEveryBlock();
     void vapourCeilingAsAetPlanGivesIt();
 
 private:
@@ -333,6 +334,30 @@ void FollowingTest::pipeIsRefused()
     write(log(), header + rows(0, 2));
     window_->open(log());
     QTRY_COMPARE_WITH_TIMEOUT(window_->log().size(), 2, patience);
+}
+
+// A log saved where numbers have a decimal comma: "175,625" could be a
+// thousands separator's, and is read as the rows before it taught, in the
+// table's later blocks as much as in its first.
+void FollowingTest::decimalCommaInEveryBlock()
+{
+    QByteArray text = "Time\tVapour temperature [°C]\tPressure [mmHg]\tDistillate [vol%]\n";
+    for (int i = 0; i < 300; ++i)
+        text += row(i).replace(',', '\t').replace('.', ',');
+    // The first reading of the second block, with nothing plainer before it
+    // in the block.
+    const QByteArray second = "256\t175,6\t10\t3,56\n";
+    QVERIFY(text.contains(second));
+    text.replace(second, "256\t175,625\t10\t3,560\n");
+    write(log(), text);
+    window_->open(log());
+    QTRY_COMPARE_WITH_TIMEOUT(window_->log().size(), 300, patience);
+    QCOMPARE(window_->log().state(), FollowedLog::State::following);
+    const QAbstractItemModel *model = window_->readings()->model();
+    QCOMPARE(model->index(1, 2).data().toString(), QStringLiteral("150,1"));
+    QCOMPARE(model->index(256, 0).data().toString(), aetOf(175.625, 10).chopped(3));
+    QCOMPARE(model->index(256, 2).data().toString(), QStringLiteral("175,625"));
+    QCOMPARE(model->index(256, 4).data().toString(), QStringLiteral("3,560"));
 }
 
 void FollowingTest::vapourCeilingAsAetPlanGivesIt()
