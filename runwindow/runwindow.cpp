@@ -531,13 +531,17 @@ void RunWindow::exportLog()
              });
 }
 
+// The curve as the window shows it when the target is chosen: the log may
+// have been truncated or replaced while the dialog asked for it.
 void RunWindow::exportPlot()
 {
-    if (!log_->reduction())
-        return;
     exportTo(tr("Export the Plot"), QStringLiteral(".svg"), tr("SVG (*.svg);;PNG (*.png);;PDF (*.pdf)"), "the plot",
              [this](std::FILE *out, const std::string &target) {
                  const PlotFormat format = plotFormat(target);
+                 if (!log_->reduction() || !log_->reader())
+                     throw Failure(Failure::data,
+                                   target + ": cannot be drawn: " + localPath(log_->path())
+                                       + " changed while the file was chosen and has no readings now");
                  const PlotData data = chartData(*log_->reduction(), *log_->reader(), log_->aetUnit());
                  std::string error;
                  if (!aetDrawPlot(&data, format, PlotSize{}, out, &error))
