@@ -1,10 +1,8 @@
 #include "followedlog.h"
 
 #include "failure.h"
-#include "quantity.h"
 #include "valuelist.h"
 
-#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
@@ -15,7 +13,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cmath>
 #include <cstring>
 #include <limits>
 
