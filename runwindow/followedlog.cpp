@@ -1,20 +1,18 @@
 #include "followedlog.h"
 
 #include "failure.h"
-#include "quantity.h"
 #include "valuelist.h"
 
-#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
-#include <cmath>
 #include <cstring>
 #include <limits>
 
@@ -48,6 +46,34 @@ bool readAt(std::FILE *file, std::size_t offset, std::size_t size, std::string &
         at += read;
     }
     return true;
+}
+
+struct Opened {
+    std::FILE *file; // null when it cannot be opened
+    int error;       // errno then, or notRegular
+    struct stat status;
+};
+constexpr int notRegular = -1;
+
+// A regular file, opened without waiting: a pipe's open would wait for a
+// writer, and the window with it.
+Opened openRegular(const std::string &path)
+{
+    Opened opened{nullptr, 0, {}};
+    const int descriptor = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (descriptor < 0) {
+        opened.error = errno;
+        return opened;
+    }
+    if (::fstat(descriptor, &opened.status) != 0)
+        opened.error = errno;
+    else if (!S_ISREG(opened.status.st_mode))
+        opened.error = notRegular;
+    else if (opened.file = ::fdopen(descriptor, "rb"); !opened.file)
+        opened.error = errno;
+    if (!opened.file)
+        ::close(descriptor);
+    return opened;
 }
 
 std::string &column(runlog::Options &options, runlog::Role role)
@@ -115,7 +141,6 @@ void FollowedLog::open(const QString &path, const RunSettings &settings)
     close();
     path_ = file;
     settings_ = settings;
-    watch();
     start({});
 }
 
@@ -167,22 +192,26 @@ void FollowedLog::start(const QString &notice)
     continueTimer_.stop();
     forgetReadings();
     notice_ = notice;
-    file_.reset(std::fopen(localPath(path_).c_str(), "rb"));
-    const int error = errno; // before the views, told of the restart, set it again
+    // A watch holds the file it was set on: the path may now name another
+    // (a link switched, a file renamed over one still open elsewhere).
+    if (watcher_.files().contains(path_))
+        watcher_.removePath(path_);
+    watch();
+    const Opened opened = openRegular(localPath(path_));
+    file_.reset(opened.file);
     emit restarted();
     if (!file_) {
-        if (error == ENOENT) {
+        if (opened.error == ENOENT) {
             state_ = State::waiting;
             setNotice(tr("%1 does not exist yet: waiting for it").arg(QFileInfo(path_).fileName()));
+        } else if (opened.error == notRegular) {
+            stop(tr("%1 cannot be read: it is not a regular file").arg(path_));
         } else {
-            stop(tr("%1 cannot be read: %2").arg(path_, QString::fromLocal8Bit(std::strerror(error))));
+            stop(tr("%1 cannot be read: %2").arg(path_, QString::fromLocal8Bit(std::strerror(opened.error))));
         }
         return;
     }
-    struct stat status {
-    };
-    ::fstat(fileno(file_.get()), &status);
-    identity_ = {status.st_dev, status.st_ino};
+    identity_ = {opened.status.st_dev, opened.status.st_ino};
     state_ = State::waiting;
     if (readHeader())
         readMore();
@@ -193,6 +222,7 @@ void FollowedLog::start(const QString &notice)
 // read by its header.
 bool FollowedLog::readHeader()
 {
+    header_.clear();
     options_ = {};
     options_.temperatureUnit = settings_.temperatureUnit;
     options_.pressureUnit = settings_.pressureUnit;
@@ -210,7 +240,7 @@ bool FollowedLog::readHeader()
         } catch (const runlog::NotYet &) {
             return false;
         } catch (const runlog::ColumnChoice &choice) {
-            const std::optional<std::size_t> chosen = chooser_ ? chooser_(choice) : std::nullopt;
+            const std::optional<std::size_t> chosen = askColumn(choice);
             if (!chosen) {
                 stop(tr("%1: no column was chosen for %2: File ▸ Read Again (F5) asks again")
                          .arg(QFileInfo(path_).fileName(), roleName(choice.role)));
@@ -238,6 +268,19 @@ bool FollowedLog::readHeader()
     }
     state_ = State::following;
     return true;
+}
+
+// The chooser's dialog runs an event loop of its own, in which a check would
+// read the header again and ask again: the file's events wait for the answer.
+std::optional<std::size_t> FollowedLog::askColumn(const runlog::ColumnChoice &choice)
+{
+    if (!chooser_)
+        return std::nullopt;
+    choosing_ = true;
+    const std::optional<std::size_t> chosen = chooser_(choice);
+    choosing_ = false;
+    checkTimer_.start();
+    return chosen;
 }
 
 units::TemperatureUnit FollowedLog::aetUnit() const
@@ -295,7 +338,7 @@ void FollowedLog::readMore()
 // replaced or rewritten.
 void FollowedLog::check()
 {
-    if (state_ == State::closed)
+    if (state_ == State::closed || choosing_)
         return;
     watch();
     const QString name = QFileInfo(path_).fileName();
@@ -389,8 +432,12 @@ std::shared_ptr<const FollowedLog::Block> FollowedLog::readBlock(qsizetype index
     std::unique_ptr<std::FILE, int (*)(std::FILE *)> memory(fmemopen(text.data(), text.size(), "rb"), std::fclose);
     if (!memory)
         return block;
+    // The numbers as the whole log writes them: a block whose own numbers do
+    // not say that a comma is a decimal one reads "2,125" as the log did.
+    runlog::Options options = options_;
+    options.decimalComma = reader_ && reader_->decimalComma();
     try {
-        runlog::Reader log(memory.get(), localPath(path_), options_, false, text.size() + 1);
+        runlog::Reader log(memory.get(), localPath(path_), options, false, text.size() + 1);
         runlog::Reduction reduction(settings_.method(), {}, false);
         double highest = start.highestBefore;
         long shift = 0;

@@ -119,6 +119,7 @@ private:
     void start(const QString &notice);
     void forgetReadings();
     bool readHeader();
+    std::optional<std::size_t> askColumn(const runlog::ColumnChoice &choice);
     void readMore();
     void check();
     void watch();
@@ -135,6 +136,7 @@ private:
     RunSettings settings_;
     State state_ = State::closed;
     bool deleted_ = false;
+    bool choosing_ = false; // while the chooser asks
     QString notice_;
 
     std::unique_ptr<std::FILE, int (*)(std::FILE *)> file_{nullptr, std::fclose};

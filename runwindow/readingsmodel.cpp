@@ -2,6 +2,7 @@
 
 #include "followedlog.h"
 #include "quantity.h"
+#include "tinted.h"
 
 #include <QApplication>
 #include <QColor>
@@ -14,12 +15,7 @@ namespace {
 // keeps its contrast.
 QColor fallingShade()
 {
-    const QColor base = QApplication::palette().color(QPalette::Base);
-    const QColor amber(255, 176, 0);
-    constexpr double share = 0.3;
-    return QColor::fromRgbF(base.redF() + (amber.redF() - base.redF()) * share,
-                            base.greenF() + (amber.greenF() - base.greenF()) * share,
-                            base.blueF() + (amber.blueF() - base.blueF()) * share);
+    return tinted(QApplication::palette().color(QPalette::Base), QColor(255, 176, 0), 0.3);
 }
 
 } // namespace

@@ -43,7 +43,8 @@ RunSettings RunSettings::load(QSettings &settings)
     const std::string k = settings.value(QStringLiteral("k")).toString().toStdString();
     double value = 0.0;
     const auto [end, error] = std::from_chars(k.data(), k.data() + k.size(), value);
-    if (!k.empty() && error == std::errc() && end == k.data() + k.size() && value >= lowestK && value <= highestK)
+    if (!k.empty() && error == std::errc() && end == k.data() + k.size() && value >= profiles::lowestWatsonK
+        && value <= profiles::highestWatsonK)
         run.watsonK = value;
     run.aetUnit = units::temperatureUnit(settings.value(QStringLiteral("aetUnit")).toString().toStdString());
     run.temperatureUnit = units::temperatureUnit(
@@ -77,14 +78,13 @@ std::optional<distillate::Amount> RunSettings::chargeAmount() const
     const std::string text = utf8(charge);
     if (text.empty())
         return std::nullopt;
-    const quantity::Parts amount = quantity::parts(text);
-    const auto unit = distillate::amountUnit(amount.unit);
-    if (!amount.number || *amount.number <= 0.0 || !unit)
+    const std::optional<distillate::Amount> amount = quantity::readAmount(text);
+    if (!amount)
         throw Failure(Failure::usage,
                       "Charge " + quantity::quoted(text)
                           + ": give it as a positive amount with its unit, for example 500 g, "
                             "1.5 kg, 750 mL or 1 L");
-    return distillate::Amount{*amount.number, *unit};
+    return amount;
 }
 
 std::vector<units::Temperature> RunSettings::cutPoints(units::TemperatureUnit unit) const

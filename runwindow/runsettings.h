@@ -26,10 +26,6 @@ struct RunSettings {
     QString charge;        // "500 g"; empty: the distillate is a percentage
     QString vapourCeiling; // the cracking limit; empty: none
 
-    // K as aet takes it.
-    static constexpr double lowestK = 8.0;
-    static constexpr double highestK = 16.0;
-
     static RunSettings load(QSettings &settings);
     void save(QSettings &settings) const;
 

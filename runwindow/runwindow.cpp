@@ -14,9 +14,9 @@
 #include "settingsdialog.h"
 #include "stillpanel.h"
 #include "summaryview.h"
+#include "tinted.h"
 #include "valuelist.h"
 
-#include <QApplication>
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QCryptographicHash>
@@ -66,14 +66,24 @@ std::string localPath(const QString &path)
 // same header.
 QString columnKey(const runlog::ColumnChoice &choice)
 {
+    const auto role = [&] {
+        switch (choice.role) {
+        case runlog::Role::temperature:
+        case runlog::Role::aet: // chosen for the temperature's column
+            return QStringLiteral("temperature");
+        case runlog::Role::pressure:
+            return QStringLiteral("pressure");
+        case runlog::Role::yield:
+            break;
+        }
+        return QStringLiteral("yield");
+    };
     QCryptographicHash hash(QCryptographicHash::Sha1);
     for (const std::string &name : choice.header) {
         hash.addData(QByteArrayView(name.data(), static_cast<qsizetype>(name.size())));
         hash.addData(QByteArrayView("\x1f", 1));
     }
-    static const char *const roles[] = {"temperature", "pressure", "yield"};
-    return QStringLiteral("columns/%1/%2")
-        .arg(QString::fromLatin1(hash.result().toHex()), QString::fromLatin1(roles[static_cast<int>(choice.role)]));
+    return QStringLiteral("columns/%1/%2").arg(QString::fromLatin1(hash.result().toHex()), role());
 }
 
 } // namespace
@@ -422,13 +432,8 @@ void RunWindow::showState()
         notice_->setText(log_->notice());
         notice_->setVisible(!log_->notice().isEmpty());
         QPalette colours = palette();
-        const QColor window = colours.color(QPalette::Window);
         const QColor tint = log_->state() == FollowedLog::State::stopped ? QColor(220, 40, 30) : QColor(255, 176, 0);
-        constexpr double share = 0.3;
-        colours.setColor(QPalette::Window,
-                         QColor::fromRgbF(window.redF() + (tint.redF() - window.redF()) * share,
-                                          window.greenF() + (tint.greenF() - window.greenF()) * share,
-                                          window.blueF() + (tint.blueF() - window.blueF()) * share));
+        colours.setColor(QPalette::Window, tinted(colours.color(QPalette::Window), tint, 0.3));
         notice_->setPalette(colours);
     }
 }
@@ -531,13 +536,17 @@ void RunWindow::exportLog()
              });
 }
 
+// The curve as the window shows it when the target is chosen: the log may
+// have been truncated or replaced while the dialog asked for it.
 void RunWindow::exportPlot()
 {
-    if (!log_->reduction())
-        return;
     exportTo(tr("Export the Plot"), QStringLiteral(".svg"), tr("SVG (*.svg);;PNG (*.png);;PDF (*.pdf)"), "the plot",
              [this](std::FILE *out, const std::string &target) {
                  const PlotFormat format = plotFormat(target);
+                 if (!log_->reduction() || !log_->reader())
+                     throw Failure(Failure::data,
+                                   target + ": cannot be drawn: " + localPath(log_->path())
+                                       + " changed while the file was chosen and has no readings now");
                  const PlotData data = chartData(*log_->reduction(), *log_->reader(), log_->aetUnit());
                  std::string error;
                  if (!aetDrawPlot(&data, format, PlotSize{}, out, &error))

@@ -1,6 +1,7 @@
 #include "settingsdialog.h"
 
 #include "failure.h"
+#include "profiles.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -87,7 +88,7 @@ SettingsDialog::SettingsDialog(const RunSettings &settings, QWidget *parent)
     }
     // Numbers in the C locale, whatever the desktop's.
     k_->setLocale(QLocale::c());
-    k_->setRange(RunSettings::lowestK, RunSettings::highestK);
+    k_->setRange(profiles::lowestWatsonK, profiles::highestWatsonK);
     k_->setDecimals(2);
     k_->setSingleStep(0.1);
     k_->setValue(settings.watsonK.value_or(12.0));

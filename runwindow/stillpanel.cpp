@@ -2,6 +2,7 @@
 
 #include "followedlog.h"
 #include "quantity.h"
+#include "tinted.h"
 
 #include <QEvent>
 #include <QGridLayout>
@@ -100,13 +101,7 @@ void StillPanel::setFonts()
 void StillPanel::setWarningColours()
 {
     QPalette colours = palette();
-    const QColor window = colours.color(QPalette::Window);
-    const QColor red(220, 40, 30);
-    constexpr double share = 0.35;
-    colours.setColor(QPalette::Window,
-                     QColor::fromRgbF(window.redF() + (red.redF() - window.redF()) * share,
-                                      window.greenF() + (red.greenF() - window.greenF()) * share,
-                                      window.blueF() + (red.blueF() - window.blueF()) * share));
+    colours.setColor(QPalette::Window, tinted(colours.color(QPalette::Window), QColor(220, 40, 30), 0.35));
     warning_->setPalette(colours);
 }
 

@@ -66,8 +66,8 @@ SummaryView::SummaryView(QWidget *parent)
     layout->addWidget(points_, 3);
     layout->addWidget(cuts_, 2);
     setAccessibleName(tr("Summary"));
-    // Wide enough for a cut's row, "565.0 °C  not reached  -", whatever
-    // has been read yet.
+    // Wide enough for any cut's row, whatever has been read yet: the
+    // highest standard cut, the longest yield and the fraction's title.
     fill(cuts_, {{QStringLiteral("565.0 °C"), tr("below the first reading"), tr("Fraction")}});
     setMinimumWidth(cuts_->sizeHint().width());
     cuts_->setRowCount(0);

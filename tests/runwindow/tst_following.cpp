@@ -11,9 +11,18 @@
 #include "summaryview.h"
 #include "tbpcurve.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <thread>
 
 #include <QAbstractItemModel>
+#include <QDialog>
+#include <QListWidget>
 #include <QScrollBar>
 #include <QTableView>
 #include <QTableWidget>
@@ -43,6 +52,9 @@ QByteArray rows(int from, int to)
     return text;
 }
 
+// What happens to the log that is followed.
+enum class Change { truncate, renameOver, switchLink };
+
 QString text(const std::string &text)
 {
     return QString::fromStdString(text);
@@ -71,9 +83,12 @@ private slots:
     void appendedReadingsShow();
     void aLineWrittenInTwoPieces();
     void headerAndFileComeLater();
+    void columnAskedOnceWhileTheLogGrows();
     void truncatedOrReplacedStartsOver_data();
     void truncatedOrReplacedStartsOver();
     void deletedLeavesWhatWasRead();
+    void pipeIsRefused();
+    void decimalCommaInEveryBlock();
     void vapourCeilingAsAetPlanGivesIt();
 
 private:
@@ -177,28 +192,83 @@ void FollowingTest::headerAndFileComeLater()
     QCOMPARE(window_->summary()->cuts()->rowCount(), 14);
 }
 
+// The logger writes on while the window asks which column is the vapour's:
+// one question, and every reading read once.
+void FollowingTest::columnAskedOnceWhileTheLogGrows()
+{
+    write(log(), "Time,T1 [°C],T2 [°C],Pressure [Torr],Yield [%]\n0,250,150,10,1\n1,260,160,10,2\n");
+    int asked = 0;
+    // Answers every dialog that comes, the first once the file has grown
+    // under it.
+    QTimer answerer;
+    answerer.setInterval(20);
+    connect(&answerer, &QTimer::timeout, this, [&] {
+        auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget());
+        if (!dialog || dialog->property("answered").toBool())
+            return;
+        dialog->setProperty("answered", true);
+        const auto answer = [dialog] { QTest::keyClick(dialog->findChild<QListWidget *>(), Qt::Key_Return); };
+        if (++asked == 1) {
+            append(log(), "2,270,170,10,3\n");
+            QTimer::singleShot(1000, dialog, answer);
+        } else {
+            answer();
+        }
+    });
+    answerer.start();
+    window_->open(log());
+    QTRY_COMPARE_WITH_TIMEOUT(window_->log().size(), 3, patience);
+    QTest::qWait(200);
+    QCOMPARE(asked, 1);
+    QCOMPARE(window_->log().size(), 3);
+    QCOMPARE(window_->log().header().size(), 5);
+    QCOMPARE(window_->readings()->model()->rowCount(), 3);
+    QCOMPARE(window_->readings()->model()->index(2, 2).data().toString(), QStringLiteral("270"));
+}
+
 void FollowingTest::truncatedOrReplacedStartsOver_data()
 {
-    QTest::addColumn<bool>("replace");
+    QTest::addColumn<Change>("change");
     QTest::addColumn<QString>("notice");
-    QTest::newRow("truncated") << false << QStringLiteral("run.csv was truncated: read again from its start");
-    QTest::newRow("replaced") << true << QStringLiteral("run.csv was replaced: read again from its start");
+    QTest::newRow("truncated") << Change::truncate
+                               << QStringLiteral("run.csv was truncated: read again from its start");
+    QTest::newRow("replaced") << Change::renameOver
+                              << QStringLiteral("run.csv was replaced: read again from its start");
+    // As ln -sfn b.csv run.csv, the old file still there.
+    QTest::newRow("link switched") << Change::switchLink
+                                   << QStringLiteral("run.csv was replaced: read again from its start");
 }
 
 void FollowingTest::truncatedOrReplacedStartsOver()
 {
-    QFETCH(bool, replace);
+    QFETCH(Change, change);
     QFETCH(QString, notice);
-    write(log(), header + rows(0, 20));
+    const QDir folder(folder_->path());
+    const auto local = [&](const char *name) {
+        return QFile::encodeName(folder.absoluteFilePath(QString::fromLatin1(name)));
+    };
+    if (change == Change::switchLink) {
+        write(folder.absoluteFilePath(u"a.csv"_s), header + rows(0, 20));
+        QVERIFY(::symlink("a.csv", local("run.csv").constData()) == 0);
+    } else {
+        write(log(), header + rows(0, 20));
+    }
     openLog();
     QTRY_COMPARE_WITH_TIMEOUT(window_->log().size(), 20, patience);
     const QByteArray fresh = header + "0,40,760,0.5\n1,45,760,1.5\n";
-    if (replace) {
-        const QString other = QDir(folder_->path()).absoluteFilePath(QStringLiteral("new.csv"));
-        write(other, fresh);
-        QVERIFY(std::rename(QFile::encodeName(other).constData(), QFile::encodeName(log()).constData()) == 0);
-    } else {
+    switch (change) {
+    case Change::truncate:
         write(log(), fresh);
+        break;
+    case Change::renameOver:
+        write(folder.absoluteFilePath(u"new.csv"_s), fresh);
+        QVERIFY(std::rename(local("new.csv").constData(), local("run.csv").constData()) == 0);
+        break;
+    case Change::switchLink:
+        write(folder.absoluteFilePath(u"b.csv"_s), fresh);
+        QVERIFY(::unlink(local("run.csv").constData()) == 0);
+        QVERIFY(::symlink("b.csv", local("run.csv").constData()) == 0);
+        break;
     }
     QTRY_COMPARE_WITH_TIMEOUT(window_->notice(), notice, patience);
     QTRY_COMPARE_WITH_TIMEOUT(window_->log().size(), 2, patience);
@@ -233,6 +303,61 @@ void FollowingTest::deletedLeavesWhatWasRead()
     write(log(), header + rows(0, 3));
     QTRY_COMPARE_WITH_TIMEOUT(window_->log().size(), 3, patience);
     QCOMPARE(window_->notice(), QStringLiteral("run.csv was created again: read from its start"));
+}
+
+// A pipe as the log would hold the window in its open until a writer came.
+void FollowingTest::pipeIsRefused()
+{
+    const QByteArray pipe = QFile::encodeName(log());
+    QVERIFY(::mkfifo(pipe.constData(), 0600) == 0);
+    // A writer that comes two seconds late, to free a window that waits.
+    std::atomic<bool> freed = false;
+    std::thread writer([&] {
+        std::this_thread::sleep_for(std::chrono::seconds(2));
+        for (int attempt = 0; attempt < 20 && !freed; ++attempt) {
+            const int descriptor = ::open(pipe.constData(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+            if (descriptor >= 0) {
+                freed = true;
+                ::close(descriptor);
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+    });
+    window_->open(log());
+    const bool waited = freed;
+    writer.join();
+    QVERIFY(!waited);
+    QCOMPARE(window_->log().state(), FollowedLog::State::stopped);
+    QCOMPARE(window_->notice(), log() + u" cannot be read: it is not a regular file"_s);
+    // And the window goes on: another log opens.
+    QVERIFY(QFile::remove(log()));
+    write(log(), header + rows(0, 2));
+    window_->open(log());
+    QTRY_COMPARE_WITH_TIMEOUT(window_->log().size(), 2, patience);
+}
+
+// A log saved where numbers have a decimal comma: "175,625" could be a
+// thousands separator's, and is read as the rows before it taught, in the
+// table's later blocks as much as in its first.
+void FollowingTest::decimalCommaInEveryBlock()
+{
+    QByteArray text = "Time\tVapour temperature [°C]\tPressure [mmHg]\tDistillate [vol%]\n";
+    for (int i = 0; i < 300; ++i)
+        text += row(i).replace(',', '\t').replace('.', ',');
+    // The first reading of the second block, with nothing plainer before it
+    // in the block.
+    const QByteArray second = "256\t175,6\t10\t3,56\n";
+    QVERIFY(text.contains(second));
+    text.replace(second, "256\t175,625\t10\t3,560\n");
+    write(log(), text);
+    window_->open(log());
+    QTRY_COMPARE_WITH_TIMEOUT(window_->log().size(), 300, patience);
+    QCOMPARE(window_->log().state(), FollowedLog::State::following);
+    const QAbstractItemModel *model = window_->readings()->model();
+    QCOMPARE(model->index(1, 2).data().toString(), QStringLiteral("150,1"));
+    QCOMPARE(model->index(256, 0).data().toString(), aetOf(175.625, 10).chopped(3));
+    QCOMPARE(model->index(256, 2).data().toString(), QStringLiteral("175,625"));
+    QCOMPARE(model->index(256, 4).data().toString(), QStringLiteral("3,560"));
 }
 
 void FollowingTest::vapourCeilingAsAetPlanGivesIt()

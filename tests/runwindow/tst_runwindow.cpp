@@ -26,6 +26,7 @@
 #include <QListWidget>
 #include <QLocale>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QMimeData>
 #include <QProcess>
 #include <QPushButton>
@@ -156,6 +157,7 @@ private slots:
     void exportedReportIsAetReports();
     void exportedPlot_data();
     void exportedPlot();
+    void plotOfALogEmptiedMeanwhile();
     void readoutUnderThePointerAndTheKeys();
     void fallingReadingsAreMarked();
     void readableInADarkPalette();
@@ -467,6 +469,34 @@ void RunWindowTest::exportedPlot()
     QVERIFY(plot.readAll().startsWith(start));
     // Nothing else left behind in the folder.
     QCOMPARE(QDir(folder_->path()).entryList(QDir::Files), QStringList{name});
+}
+
+// The log emptied while the plot's file is chosen: the export says why it
+// cannot draw, and leaves nothing behind.
+void RunWindowTest::plotOfALogEmptiedMeanwhile()
+{
+    const QString log = file(QStringLiteral("run.csv"));
+    write(log, "Temp,Press,Yield\n150,10,1\n160,10,2\n");
+    window_->open(log);
+    QCOMPARE(window_->log().size(), 2);
+    whenShown<QFileDialog>([&](QFileDialog *dialog) {
+        write(log, "");
+        QTRY_VERIFY_WITH_TIMEOUT(!window_->log().reduction(), 10'000);
+        auto *name = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+        name->setText(file(QStringLiteral("plot.svg")));
+        QTest::keyClick(name, Qt::Key_Return);
+    });
+    QString refusal;
+    whenShown<QMessageBox>([&refusal](QMessageBox *box) {
+        refusal = box->text();
+        box->accept();
+    });
+    shortcut(window_.get(), Qt::Key_E, Qt::ControlModifier | Qt::ShiftModifier);
+    QTRY_VERIFY_WITH_TIMEOUT(!refusal.isEmpty(), 10'000);
+    QCOMPARE(refusal,
+             file(QStringLiteral("plot.svg"))
+                 + u": cannot be drawn: %1 changed while the file was chosen and has no readings now"_s.arg(log));
+    QCOMPARE(QDir(folder_->path()).entryList(QDir::Files), QStringList{QStringLiteral("run.csv")});
 }
 
 void RunWindowTest::readoutUnderThePointerAndTheKeys()
