@@ -15,7 +15,6 @@
 #include <CLI/CLI.hpp>
 #include <nlohmann/json.hpp>
 
-#include <algorithm>
 #include <cstdio>
 #include <iostream>
 #include <memory>
@@ -220,11 +219,7 @@ void ReduceCommand::run() const
     const InputFile in = openLog(input);
     runlog::Reader log(in.get(), quantity::printable(input), logOptions);
     const units::TemperatureUnit unit = to.empty() ? log.temperatureUnit() : quantity::temperatureUnitNamed(to);
-    std::vector<units::Temperature> cutPoints = valuelist::cutPoints(cuts, unit);
-    // The curve keeps its cuts from the lowest up; so does the summary.
-    std::stable_sort(cutPoints.begin(), cutPoints.end(), [](units::Temperature a, units::Temperature b) {
-        return units::toCelsius(a) < units::toCelsius(b);
-    });
+    const std::vector<units::Temperature> cutPoints = valuelist::fromLowest(valuelist::cutPoints(cuts, unit));
 
     std::optional<AtomicFile> outFile;
     if (logToFile)

@@ -615,11 +615,7 @@ py::dict reduce(const std::string &path, py::handle givenCuts, const ReduceOptio
     }
     runlog::Reader log(in.get(), quantity::printable(path), options);
     const units::TemperatureUnit unit = to.value_or(log.temperatureUnit());
-    std::vector<units::Temperature> cuts = cutPoints(givenCuts, unit);
-    // The curve keeps its cuts from the lowest up; so does the summary.
-    std::stable_sort(cuts.begin(), cuts.end(), [](units::Temperature a, units::Temperature b) {
-        return units::toCelsius(a) < units::toCelsius(b);
-    });
+    const std::vector<units::Temperature> cuts = valuelist::fromLowest(cutPoints(givenCuts, unit));
     std::optional<AtomicFile> outFile;
     if (o.output)
         outFile.emplace(*o.output);

@@ -6,6 +6,8 @@
 #include "quantity.h"
 #include "tbpcurve.h"
 
+#include <algorithm>
+
 namespace valuelist {
 namespace {
 
@@ -51,6 +53,14 @@ std::vector<units::Temperature> cutPoints(std::string_view list, units::Temperat
     } else {
         cuts = temperatures(list, fallback);
     }
+    return cuts;
+}
+
+std::vector<units::Temperature> fromLowest(std::vector<units::Temperature> cuts)
+{
+    std::stable_sort(cuts.begin(), cuts.end(), [](units::Temperature a, units::Temperature b) {
+        return units::toCelsius(a) < units::toCelsius(b);
+    });
     return cuts;
 }
 

@@ -6,7 +6,6 @@
 
 #include <QSettings>
 
-#include <algorithm>
 #include <charconv>
 
 namespace {
@@ -89,12 +88,7 @@ std::optional<distillate::Amount> RunSettings::chargeAmount() const
 
 std::vector<units::Temperature> RunSettings::cutPoints(units::TemperatureUnit unit) const
 {
-    std::vector<units::Temperature> points = reading("Cut points",
-                                                     [&] { return valuelist::cutPoints(utf8(cuts), unit); });
-    std::stable_sort(points.begin(), points.end(), [](units::Temperature a, units::Temperature b) {
-        return units::toCelsius(a) < units::toCelsius(b);
-    });
-    return points;
+    return valuelist::fromLowest(reading("Cut points", [&] { return valuelist::cutPoints(utf8(cuts), unit); }));
 }
 
 std::optional<units::Temperature> RunSettings::ceiling(units::TemperatureUnit unit) const
