@@ -17,7 +17,6 @@ using units::TemperatureUnit;
 
 constexpr double atmosphereMmHg = 760.0;
 constexpr double lowBranchLimitMmHg = 2.0;
-constexpr double pascalPerMmHg = 133.322387415;
 constexpr double pascalPerTorr = 101325.0 / 760.0;
 
 constexpr std::array<std::pair<Profile, std::string_view>, 3> profileNames{{
@@ -157,7 +156,7 @@ std::string_view name(Branch branch)
 double correlationPressure(units::Pressure pressure, Profile profile)
 {
     if (profile != Profile::window)
-        return onBoundary(units::toPascal(pressure) / pascalPerMmHg);
+        return onBoundary(units::toPascal(pressure) / units::pascalPerMmHg);
     // The window knows Torr and kPa, with 1 kPa = 7.502 Torr; the metric
     // units keep that factor so that 1000 Pa and 1 kPa agree.
     switch (pressure.unit) {

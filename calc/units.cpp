@@ -19,8 +19,6 @@ struct PressureUnitInfo {
     double pascal; // of one unit
 };
 
-constexpr double pascalPerMmHg = 133.322387415;
-
 // 1 Torr is 1/760 atm exactly; 1 mmHg is the conventional 13.5951 g/cm³
 // column, a little more than 1 Torr. The psi is a pound-force, the pound
 // 0.45359237 kg under standard gravity 9.80665 m/s², on a square inch of

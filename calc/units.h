@@ -41,6 +41,10 @@ std::string_view symbol(PressureUnit unit);
 double toCelsius(Temperature temperature);
 double fromCelsius(double celsius, TemperatureUnit unit);
 
+// The conventional millimetre of mercury (a 13.5951 g/cm³ column under
+// standard gravity), a little more than the Torr's 101325/760 Pa.
+inline constexpr double pascalPerMmHg = 133.322387415;
+
 // Pressure in pascals, by the exact definition of each unit.
 double toPascal(Pressure pressure);
 double fromPascal(double pascal, PressureUnit unit);

@@ -171,7 +171,7 @@ void CurveCommand::run() const
     if (points.empty() && file.empty())
         throw Failure(Failure::usage, "no points: give PERCENT:TEMPERATURE pairs, or --file CURVE.csv");
     const Given given = file.empty() ? curveinput::fromPoints(points, options.temperatureUnit())
-                                     : curveinput::fromFile(file, options.temperatureUnit());
+                                     : curveinput::fromFile(file, options.temperatureUnit(), c.from);
 
     const curveconversion::Result result = curveconversion::convert(c, given.points, given.unit);
     if (result.refused)

@@ -78,7 +78,8 @@ Range niceRange(double low, double high, int most)
     return {std::floor(low / step + 1e-9) * step, std::ceil(high / step - 1e-9) * step, step, decimals};
 }
 
-// A cut's temperature as the user gave it: "565", "649.4".
+// A cut's temperature on its label: to one decimal, without a ".0" ("565",
+// "649.4").
 std::string cutNumber(double value)
 {
     const std::string one = drawtext::fixed(value, 1);

@@ -91,6 +91,29 @@ void CsvReader::fail(std::size_t column, const std::string &message) const
     throw Failure(Failure::data, where + ": " + message);
 }
 
+void CsvReader::checkSurplus(std::size_t headerSize) const
+{
+    const auto digitsOnly = [](std::string_view field) {
+        field = withoutBlanks(field);
+        return !field.empty() && std::all_of(field.begin() + field.starts_with('-'), field.end(), [](char c) {
+            return c >= '0' && c <= '9';
+        });
+    };
+    bool allDigits = true;
+    for (std::size_t i = 0; i < size(); ++i)
+        allDigits = allDigits && digitsOnly(field(i));
+    for (std::size_t i = headerSize; i < size(); ++i) {
+        if (withoutBlanks(field(i)).empty())
+            continue;
+        std::string message = std::to_string(size()) + " fields where the header has " + std::to_string(headerSize)
+            + ": the values would not stand under their names";
+        if (allDigits && dialect_.delimiter == ',')
+            message += "; they look like numbers with decimal commas in a file whose fields are separated by "
+                       "commas: save it with ';' between the fields";
+        fail(i + 1, message);
+    }
+}
+
 // Keeps the unread part at the front of the buffer and reads behind it,
 // making room when one record fills the whole buffer.
 bool CsvReader::fill()
@@ -319,19 +342,28 @@ std::size_t digitsAfter(std::string_view text, std::size_t position)
     const std::string_view given = text;
     std::string withPoint;
     const std::size_t comma = text.find(',');
+    const std::size_t point = text.find('.');
     if (comma != std::string_view::npos) {
-        if (text.find_first_of(",.", comma + 1) != std::string_view::npos || text.find('.') < comma)
+        if (text.find_first_of(",.", comma + 1) != std::string_view::npos || point < comma)
             csv.fail(index + 1,
                      quantity::quoted(given) + ": a number with thousands separators; write it without them");
-        if (digitsAfter(text, comma) == 3 && !decimalComma_)
+        if (digitsAfter(text, comma) == 3 && mark_ == Mark::point)
             csv.fail(index + 1,
                      quantity::quoted(given)
                          + ": a decimal comma or a thousands separator? Nothing in the file says: give "
                            "--decimal-comma, or write the number without the separator");
-        decimalComma_ = true;
+        mark_ = Mark::comma;
         withPoint = text;
         withPoint[comma] = '.';
         text = withPoint;
+    } else if (point != std::string_view::npos) {
+        if (digitsAfter(text, point) == 3 && mark_ == Mark::comma)
+            csv.fail(index + 1,
+                     quantity::quoted(given)
+                         + ": a decimal point or a thousands separator? The file writes decimal commas: write the "
+                           "number with a decimal comma, or without the separator");
+        if (mark_ == Mark::presumedComma)
+            mark_ = Mark::point;
     }
     const std::optional<double> value = numbertext::value(text);
     if (!value || std::isnan(*value))

@@ -78,10 +78,19 @@ public:
     // Throws a data Failure "NAME: line L, column C: message" for the
     // current record, or "NAME: line L: message" without a column (0).
     [[noreturn]] void fail(std::size_t column, const std::string &message) const;
+    // Refuses a record with fields beyond the header's headerSize, unless
+    // they are empty, as some spreadsheets add: its values would stand under
+    // other columns than the file meant.
+    void checkFieldCount(std::size_t headerSize) const
+    {
+        if (fields_.size() > headerSize) [[unlikely]]
+            checkSurplus(headerSize);
+    }
 
 private:
     enum class Parse { record, blank, needMore, end };
 
+    void checkSurplus(std::size_t headerSize) const;
     Parse parse();
     bool findDialect();
     char foundDelimiter(std::string_view unread);
@@ -138,12 +147,17 @@ std::vector<std::pair<std::size_t, std::size_t>> fieldSpans(std::string_view rec
 // decimal comma only where it cannot be a thousands separator ("150,5"), or
 // where the file is known to write decimal commas (it is separated by
 // semicolons, or a number before had one); "1,050" in a file that says
-// neither could mean 1.05 or 1050, and is refused.
+// neither could mean 1.05 or 1050, and is refused. Likewise a point: "1.013"
+// in a file whose numbers have decimal commas may be a thousands separator,
+// and is refused.
 class CellNumbers
 {
 public:
-    explicit CellNumbers(bool decimalComma)
-        : decimalComma_(decimalComma)
+    // decimalComma: the user says the file writes decimal commas.
+    CellNumbers(char delimiter, bool decimalComma)
+        : mark_(decimalComma           ? Mark::comma
+                    : delimiter == ';' ? Mark::presumedComma
+                                       : Mark::point)
     { }
 
     // The number in a field of the current record; a data Failure at its
@@ -152,19 +166,25 @@ public:
     {
         const std::string_view text = withoutBlanks(csv.field(index));
         // Plain decimals, what logs hold, in the entry rules' one pass;
-        // anything else (a sign, an exponent, a decimal comma, no number)
-        // on a slower path.
+        // anything else (a sign, an exponent, a decimal comma, a point where
+        // commas may be the decimal mark, no number) on a slower path.
         const entryrules::NumberPrefix plain = entryrules::numberPrefix(text);
-        if (plain.hasDigits() && plain.size == text.size()) [[likely]]
+        if (plain.hasDigits() && plain.size == text.size()
+            && (mark_ == Mark::point || text.find('.') == std::string_view::npos)) [[likely]]
             return plain.value;
         return unusual(csv, index, text);
     }
-    // Whether the numbers read so far have a decimal comma, so that numbers
-    // added to the file can be written alike.
-    bool decimalComma() const { return decimalComma_; }
+    // Whether numbers added to the file are to be written with a decimal
+    // comma: its numbers have one, or it is separated by semicolons and no
+    // number so far had a decimal point.
+    bool decimalComma() const { return mark_ != Mark::point; }
 
 private:
+    // presumedComma: what a file separated by semicolons says until a
+    // number shows its mark.
+    enum class Mark { point, presumedComma, comma };
+
     double unusual(const CsvReader &csv, std::size_t index, std::string_view text);
 
-    bool decimalComma_;
+    Mark mark_;
 };

@@ -6,9 +6,11 @@
 #include "quantity.h"
 #include "runlog.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <initializer_list>
+#include <iterator>
 #include <memory>
 #include <optional>
 
@@ -24,6 +26,41 @@ bool containsName(std::string_view header, std::initializer_list<std::string_vie
         }
     }
     return false;
+}
+
+// The one column of the header whose name has one of keys in it, taken
+// aside. Of several, the one that also names the curve given (preferred:
+// "TBP [°C]" beside "D86 [°C]" in a table of both); what that does not
+// settle is refused rather than guessed.
+std::size_t column(const CsvReader &csv, std::initializer_list<std::string_view> keys, std::optional<std::size_t> taken,
+                   std::string_view preferred, const char *what)
+{
+    std::vector<std::size_t> found;
+    for (std::size_t i = 0; i < csv.size(); ++i) {
+        if (i != taken && containsName(csv.field(i), keys))
+            found.push_back(i);
+    }
+    if (found.size() > 1 && !preferred.empty()) {
+        std::vector<std::size_t> naming;
+        std::copy_if(found.begin(), found.end(), std::back_inserter(naming),
+                     [&](std::size_t i) { return containsName(csv.field(i), {preferred}); });
+        if (!naming.empty())
+            found = std::move(naming);
+    }
+    if (found.size() == 1)
+        return found.front();
+    std::vector<std::string> names;
+    for (const std::string_view key : keys)
+        names.push_back(quantity::quoted(key));
+    if (found.empty())
+        csv.fail(
+            0, std::string("no column for ") + what + ": name one with " + quantity::joined(names, " or ") + " in it");
+    std::vector<std::string> columns;
+    for (const std::size_t i : found)
+        columns.push_back(quantity::quoted(csv.field(i)) + " (column " + std::to_string(i + 1) + ")");
+    csv.fail(0,
+             quantity::joined(columns) + " could each be " + what + ": keep one in the file"
+                 + (preferred.empty() ? "" : ", or name it with " + quantity::quoted(preferred)));
 }
 
 } // namespace
@@ -56,32 +93,24 @@ Given fromPoints(const std::vector<std::string> &points, units::TemperatureUnit 
     return given;
 }
 
-Given fromFile(const std::string &path, units::TemperatureUnit fallback)
+Given fromFile(const std::string &path, units::TemperatureUnit fallback, curves::Kind kind)
 {
     std::unique_ptr<std::FILE, decltype(&std::fclose)> in(std::fopen(path.c_str(), "rb"), std::fclose);
+    const std::string name = quantity::printable(path);
     if (!in)
-        throw Failure(Failure::data, path + ": cannot be read: " + std::strerror(errno));
-    return read(in.get(), path, fallback);
+        throw Failure(Failure::data, name + ": cannot be read: " + std::strerror(errno));
+    return read(in.get(), name, fallback, kind);
 }
 
-Given read(std::FILE *file, const std::string &name, units::TemperatureUnit fallback)
+Given read(std::FILE *file, const std::string &name, units::TemperatureUnit fallback, curves::Kind kind)
 {
     CsvReader csv(file, name, {});
     if (!csv.next())
         throw Failure(Failure::data, name + ": no header row: the file is empty");
-    const auto column = [&](std::initializer_list<std::string_view> keys, std::optional<std::size_t> taken,
-                            const char *what) {
-        for (std::size_t i = 0; i < csv.size(); ++i) {
-            if (i != taken && containsName(csv.field(i), keys))
-                return i;
-        }
-        csv.fail(0, std::string("no column for ") + what);
-    };
-    const std::size_t percent = column({"%", "percent", "vol", "wt"}, std::nullopt,
-                                       "the percentage: name one with \"%\", \"percent\", \"vol\" or \"wt\" in it");
-    const std::size_t temperature = column(
-        {"temp", "d86", "d2887", "d1160", "tbp", "aet"}, percent,
-        "the temperature: name one with \"temp\", \"d86\", \"d2887\", \"d1160\", \"tbp\" or \"aet\" in it");
+    const std::size_t percent = column(csv, {"%", "percent", "vol", "wt"}, std::nullopt, {}, "the percentage");
+    const std::size_t temperature = column(csv, {"temp", "d86", "d2887", "d1160", "tbp", "aet"}, percent,
+                                           curves::name(kind), "the temperature");
+    const std::size_t headerSize = csv.size();
     Given given;
     given.file = name;
     units::TemperatureUnit unit = fallback;
@@ -91,8 +120,9 @@ Given read(std::FILE *file, const std::string &name, units::TemperatureUnit fall
             csv.fail(temperature + 1, quantity::unknownTemperatureUnit(named));
         unit = *known;
     }
-    CellNumbers numbers(csv.dialect().delimiter == ';');
+    CellNumbers numbers(csv.dialect().delimiter, false);
     while (csv.next()) {
+        csv.checkFieldCount(headerSize);
         const units::Temperature t{numbers.read(csv, temperature), unit};
         if (!quantity::inRange(t)) {
             try {

@@ -29,9 +29,10 @@ struct Given {
 Given fromPoints(const std::vector<std::string> &points, units::TemperatureUnit fallback);
 
 // A CSV file: a column whose name has "%", "percent", "vol" or "wt" in it,
-// one with "temp", "d86", "d2887", "d1160", "tbp" or "aet", its unit in
-// brackets or fallback. read() takes it open, named name for messages.
-Given fromFile(const std::string &path, units::TemperatureUnit fallback);
-Given read(std::FILE *file, const std::string &name, units::TemperatureUnit fallback);
+// one with "temp", "d86", "d2887", "d1160", "tbp" or "aet" (of several, the
+// one that names kind, the curve given), its unit in brackets or fallback.
+// read() takes it open, named name for messages.
+Given fromFile(const std::string &path, units::TemperatureUnit fallback, curves::Kind kind);
+Given read(std::FILE *file, const std::string &name, units::TemperatureUnit fallback, curves::Kind kind);
 
 } // namespace curveinput

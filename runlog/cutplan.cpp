@@ -8,7 +8,6 @@ namespace {
 // The pressures a still runs at, for the highest pressure of each cut: up
 // to the atmosphere, written in the unit asked for as people write it there
 // (760 Torr, not 760.0001 Torr from 760 mmHg).
-constexpr units::Pressure lowestPressure{0.001, units::PressureUnit::torr};
 
 units::Pressure atmosphereIn(units::PressureUnit unit)
 {
@@ -39,7 +38,8 @@ Plan plan(const std::vector<units::Temperature> &cuts, std::vector<units::Pressu
         quantity::checkTemperature(*maxVapour);
     Plan plan{unit, std::move(pressures), maxVapour, method, {}};
     const units::PressureUnit pressureUnit = plan.pressures.front().unit;
-    const units::Pressure lowest{units::fromPascal(units::toPascal(lowestPressure), pressureUnit), pressureUnit};
+    const units::Pressure lowest{units::fromPascal(units::toPascal(quantity::lowestPressure), pressureUnit),
+                                 pressureUnit};
     for (const units::Temperature &cut : cuts) {
         const double aet = units::toCelsius(cut);
         Row row{quantity::valueIn(cut, plan.unit), {}, {}, std::nullopt};

@@ -150,6 +150,7 @@ void *drawingFunction(const char *name)
 void drawPlot(const PlotData &data, PlotFormat format, PlotSize size, AtomicFile &file)
 {
     std::string error;
-    if (!reinterpret_cast<DrawPlotFunction>(drawingFunction("aetDrawPlot"))(&data, format, size, file.file(), &error))
-        throw Failure(Failure::data, file.path() + ": cannot be drawn: " + error);
+    if (!reinterpret_cast<decltype(&aetDrawPlot)>(drawingFunction("aetDrawPlot"))(&data, format, size, file.file(),
+                                                                                  &error))
+        throw Failure(Failure::data, quantity::printable(file.path()) + ": cannot be drawn: " + error);
 }

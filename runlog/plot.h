@@ -95,7 +95,5 @@ void *drawingFunction(const char *name);
 // The drawing itself, in the plotting module: one function for every
 // format. False, with what went wrong in error, when it fails.
 extern "C" {
-using DrawPlotFunction = bool (*)(const PlotData *data, PlotFormat format, PlotSize size, std::FILE *file,
-                                  std::string *error);
 bool aetDrawPlot(const PlotData *data, PlotFormat format, PlotSize size, std::FILE *file, std::string *error);
 }

@@ -18,7 +18,6 @@ using units::TemperatureUnit;
 
 constexpr double lowestCelsius = 0.0;
 constexpr double highestCelsius = 800.0;
-constexpr units::Pressure lowestPressure{0.001, PressureUnit::torr};
 constexpr units::Pressure highestPressure{5.0, PressureUnit::atm};
 
 // The characters a number may have, looked up: a batch asks for every

@@ -10,8 +10,8 @@
 #include <vector>
 
 // Values as a user writes them: a number with an optional unit suffix,
-// "150", "302F", "10kPa", "-5.5 °C", the number in the window's grammar
-// (digits, one point, a leading minus; no exponent). Problems are thrown as
+// "150", "302F", "10kPa", "-5.5 °C", "1.5e-3 Torr" (digits, one point, a
+// leading sign, an exponent). Problems are thrown as
 // Failure with the offending text quoted, so that every command words them
 // alike.
 namespace quantity {
@@ -68,6 +68,7 @@ units::PressureUnit pressureUnitNamed(std::string_view name);
 // given: the value's text, which the message quotes for a value beyond any
 // number (a thousand digits read as infinity); without it, the message
 // quotes the number's own text ("nan", "inf").
+inline constexpr units::Pressure lowestPressure{0.001, units::PressureUnit::torr};
 void checkTemperature(units::Temperature temperature, std::string_view given = {});
 void checkPressure(units::Pressure pressure, std::string_view given = {});
 // The same ranges as a test alone, cheap enough for every row of a long file.

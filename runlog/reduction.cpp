@@ -18,30 +18,14 @@ std::size_t missingFields(const runlog::Reader &log)
 
 } // namespace
 
-namespace {
-
-// Room for any double in fixed notation.
-constexpr std::size_t longestNumber = 400;
-
-// value with the decimals and the decimal mark asked for, into first.
-char *writeNumber(char *first, double value, int digits, bool decimalComma, char delimiter)
-{
-    char *const end = entryrules::writeFixed(first, first + longestNumber, value, digits);
-    // A comma in a field of a file separated by commas would split it.
-    if (decimalComma && delimiter != ',')
-        std::replace(first, end, '.', ',');
-    return end;
-}
-
-} // namespace
-
 LogWriter::LogWriter(std::FILE *file, const CsvReader::Dialect &dialect, std::optional<std::size_t> replaced)
     : out_([file](std::string_view text) {
           if (file)
               std::fwrite(text.data(), 1, text.size(), file);
       }),
       dialect_(dialect),
-      replaced_(replaced)
+      replaced_(replaced),
+      wanted_(file != nullptr)
 { }
 
 void LogWriter::header(std::string_view record, std::size_t missing, std::string_view name)

@@ -81,6 +81,18 @@ public:
     void flush() { out_.flush(); }
 
 private:
+    // Room for any double in fixed notation.
+    static constexpr std::size_t longestNumber = 400;
+
+    // value with the decimals and the decimal mark asked for, into first.
+    static char *writeNumber(char *first, double value, int digits, bool decimalComma, char delimiter)
+    {
+        char *const end = entryrules::writeFixed(first, first + longestNumber, value, digits);
+        // A comma in a field of a file separated by commas would split it.
+        if (decimalComma && delimiter != ',')
+            std::replace(first, end, '.', ',');
+        return end;
+    }
     void start(std::string_view record, std::size_t missing);
     [[gnu::cold, gnu::noinline]] void replacedRow(std::string_view record, double value, int digits, bool decimalComma);
     void spliced(std::string_view record, std::string_view text);
@@ -88,6 +100,7 @@ private:
     Output out_;
     CsvReader::Dialect dialect_;
     std::optional<std::size_t> replaced_;
+    bool wanted_;
 };
 
 // What is wrong with a reading whose yield the reduction refused.
@@ -101,8 +114,9 @@ LogWriter aetColumnWriter(std::FILE *file, const runlog::Reader &log);
 // what it does is copy bytes, and a call costs as much.
 inline void LogWriter::row(std::string_view record, std::size_t missing, double value, int digits, bool decimalComma)
 {
-    // Room for any double in fixed notation, and the line end.
-    constexpr std::size_t longestNumber = 400;
+    // A reduction for its summary alone formats no row.
+    if (!wanted_)
+        return;
     constexpr std::size_t longestLineEnd = 2;
     const char delimiter = dialect_.delimiter;
     if (replaced_) [[unlikely]] {
@@ -123,10 +137,7 @@ inline void LogWriter::row(std::string_view record, std::size_t missing, double 
         start(record, missing);
         number = out_.room(longestNumber + longestLineEnd);
     }
-    char *end = entryrules::writeFixed(number, number + longestNumber, value, digits);
-    // A comma in a field of a file separated by commas would split it.
-    if (decimalComma && delimiter != ',')
-        std::replace(number, end, '.', ',');
+    char *end = writeNumber(number, value, digits, decimalComma, delimiter);
     // One or two bytes, never worth a call to copy them.
     *end++ = dialect_.lineEnd.front();
     if (dialect_.lineEnd.size() == 2)

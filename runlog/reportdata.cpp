@@ -28,8 +28,8 @@ std::string modified(const std::string &path)
     return stat(path.c_str(), &status) == 0 ? date(status.st_mtime) : "unknown";
 }
 
-// The decimals two temperatures need to read apart: one, or more when one
-// would show them equal.
+// Each pressure stage with its pressure in the log's unit and the yields and
+// AETs its readings span, and a note on how stages are told apart.
 ReportData::Table stagesTable(const runlog::Reduction &reduction, const runlog::Reader &log,
                               units::TemperatureUnit unit)
 {
@@ -182,6 +182,7 @@ LogReport reportOfLog(runlog::Reader &log, const profiles::Method &method, const
 void drawReport(const ReportData &data, Paper paper, AtomicFile &file)
 {
     std::string error;
-    if (!reinterpret_cast<WriteReportFunction>(drawingFunction("aetWriteReport"))(&data, paper, file.file(), &error))
-        throw Failure(Failure::data, file.path() + ": cannot be written: " + error);
+    if (!reinterpret_cast<decltype(&aetWriteReport)>(drawingFunction("aetWriteReport"))(&data, paper, file.file(),
+                                                                                        &error))
+        throw Failure(Failure::data, quantity::printable(file.path()) + ": cannot be written: " + error);
 }

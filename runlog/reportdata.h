@@ -78,6 +78,5 @@ void drawReport(const ReportData &data, Paper paper, AtomicFile &file);
 // The report's drawing, in the plotting module. False, with what went wrong
 // in error, when it fails.
 extern "C" {
-using WriteReportFunction = bool (*)(const ReportData *data, Paper paper, std::FILE *file, std::string *error);
 bool aetWriteReport(const ReportData *data, Paper paper, std::FILE *file, std::string *error);
 }

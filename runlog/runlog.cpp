@@ -150,7 +150,7 @@ Reader::Reader(std::FILE *file, std::string name, const Options &options, bool f
             throw NotYet(csv_.name() + ": the header row is not written yet");
         throw Failure(Failure::data, csv_.name() + ": no header row: the file is empty");
     }
-    numbers_ = CellNumbers(options.decimalComma || csv_.dialect().delimiter == ';');
+    numbers_ = CellNumbers(csv_.dialect().delimiter, options.decimalComma);
     std::vector<Column> header;
     for (std::size_t i = 0; i < csv_.size(); ++i) {
         const NameAndUnit split = splitHeader(csv_.field(i));
@@ -337,37 +337,11 @@ void Reader::setYieldUnit()
                       + std::string(distillate::name(*basis_)));
 }
 
-// A record with fields beyond the header's would put its values under other
-// columns than the file meant; empty ones, as some spreadsheets add, do not.
-void Reader::checkFieldCount() const
-{
-    const auto digitsOnly = [](std::string_view field) {
-        field = withoutBlanks(field);
-        return !field.empty() && std::all_of(field.begin() + field.starts_with('-'), field.end(), [](char c) {
-            return c >= '0' && c <= '9';
-        });
-    };
-    bool allDigits = true;
-    for (std::size_t i = 0; i < csv_.size(); ++i)
-        allDigits = allDigits && digitsOnly(csv_.field(i));
-    for (std::size_t i = headerSize_; i < csv_.size(); ++i) {
-        if (withoutBlanks(csv_.field(i)).empty())
-            continue;
-        std::string message = std::to_string(csv_.size()) + " fields where the header has "
-            + std::to_string(headerSize_) + ": the values would not stand under their names";
-        if (allDigits && csv_.dialect().delimiter == ',')
-            message += "; they look like numbers with decimal commas in a file whose fields are separated by "
-                       "commas: save it with ';' between the fields";
-        csv_.fail(i + 1, message);
-    }
-}
-
 bool Reader::next()
 {
     if (!csv_.next())
         return false;
-    if (csv_.size() > headerSize_) [[unlikely]]
-        checkFieldCount();
+    csv_.checkFieldCount(headerSize_);
     if (emptyCells_) {
         hasValues_ = !withoutBlanks(csv_.field(temperature_.index)).empty()
             && !withoutBlanks(csv_.field(pressure_.index)).empty();

@@ -33,7 +33,8 @@ struct Options {
     // The character between fields; 0: found from the header line.
     char delimiter = 0;
     // Numbers are written with a decimal comma, which is then no thousands
-    // separator: what a file separated by semicolons says by itself.
+    // separator, and a point before three digits may be one: what a file
+    // separated by semicolons says by itself until a number has a point.
     bool decimalComma = false;
     // What the temperature column holds: the vapour temperature, or an AET
     // (then named by temperatureColumn too); and whether there is a column
@@ -121,8 +122,8 @@ public:
     units::PressureUnit pressureUnit() const { return pressureUnit_; }
     // Mass or volume, when the charge or the header says.
     std::optional<distillate::Basis> basis() const { return basis_; }
-    // Whether the numbers read so far were written with a decimal comma,
-    // so that numbers added to the log can be written alike.
+    // Whether numbers added to the log are to be written with a decimal
+    // comma, as its own are.
     bool decimalComma() const { return numbers_.decimalComma(); }
     // The charge the amounts are shares of; nothing for percentages.
     std::optional<distillate::Amount> charge() const { return charge_; }
@@ -142,7 +143,6 @@ private:
     Unit headerUnit(const Column &column, Unit given, std::optional<Unit> (*named)(std::string_view),
                     std::string (*unknown)(std::string_view)) const;
     void setYieldUnit();
-    void checkFieldCount() const;
     [[noreturn, gnu::cold]] void yieldFailure(double yield, const std::string &written, const char *range) const;
     template <class Check>
     void rangeFailure(const Column &column, Check check) const;
@@ -158,7 +158,7 @@ private:
     std::optional<distillate::Amount> charge_;
     std::optional<distillate::AmountUnit> amountUnit_;
     std::optional<distillate::Basis> basis_;
-    CellNumbers numbers_{false};
+    CellNumbers numbers_{',', false};
     Role measured_ = Role::temperature;
     bool distillate_ = true;
     bool emptyCells_ = false;

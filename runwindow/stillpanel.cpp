@@ -16,7 +16,6 @@ constexpr double figureScale = 2.5;
 constexpr double cutScale = 1.5;
 
 // The still's pressures, as aet plan --max-vapour searches them.
-constexpr units::Pressure lowestPressure{0.001, units::PressureUnit::torr};
 constexpr units::Pressure highestPressure{760, units::PressureUnit::mmHg};
 
 QString text(const std::string &text)
@@ -153,12 +152,13 @@ void StillPanel::showLatest(const FollowedLog &log)
     if (!ceiling)
         return;
     const QString ceilingText = text(quantity::text(*ceiling, quantity::temperatureDecimals()));
-    const units::Pressure lowest{units::fromPascal(units::toPascal(lowestPressure), pressure.unit), pressure.unit};
+    const units::Pressure lowest{units::fromPascal(units::toPascal(quantity::lowestPressure), pressure.unit),
+                                 pressure.unit};
     const std::optional<double> highest = profiles::highestPressure(next->aet, units::toCelsius(*ceiling), lowest,
                                                                     highestPressure, method);
     if (!highest) {
         ceiling_->setText(tr("No pressure down to %1 keeps the next cut's vapour at or below %2")
-                              .arg(pressureText(lowestPressure), ceilingText));
+                              .arg(pressureText(quantity::lowestPressure), ceilingText));
         warning_->setText(tr("The next cut cannot be taken below the vapour ceiling of %1").arg(ceilingText));
         warning_->show();
         return;

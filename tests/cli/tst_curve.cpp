@@ -139,6 +139,10 @@ void CurveTest::files_data()
         << QStringList() << units::TemperatureUnit::fahrenheit;
     QTest::newRow("--temp-unit") << QByteArray("Recovered %,Temperature\n0,438.75\n10,449.85\n30,466.45\n50,479.85\n")
                                  << words("--temp-unit K") << units::TemperatureUnit::kelvin;
+    // What aet curve --csv writes: the TBP beside the D86; the D86 is read.
+    QTest::newRow("a table of two curves")
+        << QByteArray("percent,TBP [°C],D86 [°C]\n0,140,165.6\n10,150,176.7\n30,180,193.3\n50,200,206.7\n")
+        << QStringList() << units::TemperatureUnit::celsius;
 }
 
 // A file gives what the same points give on the command line.
@@ -285,6 +289,15 @@ void CurveTest::errors_data()
         << words("curve --from d86 --to tbp") << QByteArray("Percent,Value\n10,100\n") << 1
         << QStringLiteral("aet: %1: line 1: no column for the temperature: name one with \"temp\", \"d86\", "
                           "\"d2887\", \"d1160\", \"tbp\" or \"aet\" in it");
+    QTest::newRow("file: two temperatures, neither the curve's")
+        << words("curve --from d86 --to tbp") << QByteArray("Percent,Temp 1,Temp 2\n10,100,101\n") << 1
+        << QStringLiteral("aet: %1: line 1: \"Temp 1\" (column 2) and \"Temp 2\" (column 3) could each be the "
+                          "temperature: keep one in the file, or name it with \"d86\"");
+    QTest::newRow("file: decimal commas between commas")
+        << words("curve --from d86 --to tbp") << QByteArray("Percent,Temp\n10,62,5\n") << 1
+        << QStringLiteral("aet: %1: line 2, column 3: 3 fields where the header has 2: the values would not stand "
+                          "under their names; they look like numbers with decimal commas in a file whose fields are "
+                          "separated by commas: save it with ';' between the fields");
     QTest::newRow("file: unknown unit") << words("curve --from d86 --to tbp")
                                         << QByteArray("Percent,Temp [degC]\n10,100\n") << 1
                                         << QStringLiteral("aet: %1: line 1, column 2: unknown temperature unit "

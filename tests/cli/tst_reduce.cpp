@@ -101,6 +101,9 @@ void ReduceTest::csvForms_data()
     // written with a decimal comma too.
     QTest::newRow("European") << data("european.csv") << QStringList() << celsiusTorr << QStringLiteral("AET [°C]")
                               << QString();
+    // Semicolons with decimal points, as some loggers write: the AET too.
+    QTest::newRow("semicolons, decimal points")
+        << data("semicolon-points.csv") << QStringList() << celsiusTorr << QStringLiteral("AET [°C]") << QString();
     QTest::newRow("tabs") << data("tabs.tsv") << QStringList() << celsiusTorr << QStringLiteral("AET [°C]")
                           << QString();
     // The old Macintosh export: CR alone ends a line.
@@ -127,7 +130,8 @@ void ReduceTest::csvForms()
     const AetRun run = runAet(QStringList{QStringLiteral("reduce"), file} + arguments);
     QCOMPARE(run.err, QString());
     QCOMPARE(run.status, 0);
-    // Written as the file writes its lines: delimiter, decimal mark, line end.
+    // Written as the file writes its lines: delimiter, decimal mark (a comma
+    // where its numbers have one), line end.
     const QString input = QString::fromUtf8(contents(file));
     QCOMPARE(lineEndOf(run.out), lineEndOf(input));
     const QChar delimiter = input.contains(u';') ? u';' : input.contains(u'\t') ? u'\t' : u',';
@@ -137,7 +141,7 @@ void ReduceTest::csvForms()
     QStringList aets;
     for (const QString &line : lines) {
         if (const auto match = aetAtEnd.match(line); match.hasMatch()) {
-            QCOMPARE(match.captured(1).contains(u','), delimiter == u';');
+            QCOMPARE(match.captured(1).contains(u','), delimiter == u';' && !input.contains(u'.'));
             aets << match.captured(1).replace(u',', u'.');
         }
     }
@@ -370,6 +374,15 @@ void ReduceTest::errors_data()
         << QByteArray("temp\tpress\tyield\n1,050\t10\t0\n") << none << 1
         << "%1: line 2, column 1: \"1,050\": a decimal comma or a thousands separator? Nothing in the file says: "
            "give --decimal-comma, or write the number without the separator";
+    // Where the file writes decimal commas, a point may be a thousands
+    // separator (1.013 mbar for 1013).
+    QTest::newRow("a point among decimal commas")
+        << QByteArray("temp;press;yield\n150,5;10;0\n160;1.013;1\n") << none << 1
+        << "%1: line 3, column 2: \"1.013\": a decimal point or a thousands separator? The file writes decimal "
+           "commas: write the number with a decimal comma, or without the separator";
+    QTest::newRow("thousands separators") << QByteArray("temp;press;yield\n150;1.013,25;0\n") << none << 1
+                                          << "%1: line 2, column 2: \"1.013,25\": a number with thousands "
+                                             "separators; write it without them";
     QTest::newRow("beyond a double")
         << header + "2" + QByteArray(400, '0') + ",10,0\n"
         << none << 1

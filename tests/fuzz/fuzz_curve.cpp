@@ -41,7 +41,8 @@ constexpr std::array<curveconversion::Conversion, 8> conversions{{
     {Kind::d1160, Kind::tbp, Method::api, {}, {}},
 }};
 
-curveinput::Given given(const std::uint8_t *data, std::size_t size, units::TemperatureUnit fallback, bool points)
+curveinput::Given given(const std::uint8_t *data, std::size_t size, units::TemperatureUnit fallback, Kind kind,
+                        bool points)
 {
     if (points) {
         const std::vector<std::string_view> lines = splitLines({reinterpret_cast<const char *>(data), size});
@@ -50,7 +51,7 @@ curveinput::Given given(const std::uint8_t *data, std::size_t size, units::Tempe
     std::unique_ptr<std::FILE, decltype(&std::fclose)> file(fmemopen(const_cast<std::uint8_t *>(data), size, "rb"),
                                                             std::fclose);
     check(file != nullptr, "the input opens");
-    return curveinput::read(file.get(), "fuzz.csv", fallback);
+    return curveinput::read(file.get(), "fuzz.csv", fallback, kind);
 }
 
 } // namespace
@@ -67,7 +68,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     }
     const auto fallback = (data[0] & 0x10) ? units::TemperatureUnit::fahrenheit : units::TemperatureUnit::celsius;
     try {
-        const curveinput::Given curve = given(data + 1, size - 1, fallback, (data[0] & 8) != 0);
+        const curveinput::Given curve = given(data + 1, size - 1, fallback, c.from, (data[0] & 8) != 0);
         check(curve.points.size() == curve.shown.size() && curve.points.size() == curve.lines.size(),
               "each point shown and placed");
         const curveconversion::Result result = curveconversion::convert(c, curve.points, curve.unit);

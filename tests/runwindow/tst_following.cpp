@@ -1,7 +1,9 @@
 // The run window following a log that grows while it is open, as the
 // still's logger writes it: rows appended, a line written in two pieces, a
-// header that comes late, a file truncated, replaced or deleted, and the
-// panel at the still against aet plan's numbers.
+// header that comes late, a column asked for once however often the file
+// grows meanwhile, a file truncated, replaced or deleted, a pipe refused,
+// decimal commas read alike in every block of a long log, and the panel at
+// the still against aet plan's numbers.
 #include "../cli/runaet.h"
 #include "followedlog.h"
 #include "profiles.h"
