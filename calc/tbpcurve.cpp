@@ -17,10 +17,13 @@ double along(double from, double to, double share)
 
 Curve::Curve(std::vector<double> cuts, double step, std::vector<double> yields)
     : cutAets_(std::move(cuts)),
-      marks_(std::move(yields))
+      asked_(std::move(yields))
 {
     std::sort(cutAets_.begin(), cutAets_.end());
     nextCut_ = cutAets_.empty() ? std::numeric_limits<double>::infinity() : cutAets_.front();
+    std::sort(asked_.begin(), asked_.end());
+    asked_.erase(std::unique(asked_.begin(), asked_.end()), asked_.end());
+    marks_ = asked_;
     for (long mark = 1; mark * step <= 100.0; ++mark)
         marks_.push_back(static_cast<double>(mark) * step);
     std::sort(marks_.begin(), marks_.end());
@@ -34,6 +37,7 @@ Reading Curve::add(double yield, double aet)
         // the points start at the first reading, and the cuts below its AET
         // have no yield.
         last_ = {yield, aet};
+        firstYield_ = yield;
         nextMark_ = static_cast<std::size_t>(std::lower_bound(marks_.begin(), marks_.end(), yield) - marks_.begin());
         cutsBelow_ = static_cast<std::size_t>(std::lower_bound(cutAets_.begin(), cutAets_.end(), aet)
                                               - cutAets_.begin());
@@ -76,6 +80,22 @@ void Curve::passCuts(Point from, Point to)
     }
     nextCut_ = cutYields_.size() < cutAets_.size() ? cutAets_[cutYields_.size()]
                                                    : std::numeric_limits<double>::infinity();
+}
+
+std::vector<SummaryPoint> Curve::summaryPoints() const
+{
+    std::vector<SummaryPoint> merged;
+    for (const Point &p : points_)
+        merged.push_back({p.yield, p.aet});
+    // The points hold every mark from the first reading's yield to the
+    // last's.
+    for (const double yield : asked_) {
+        if (!last_ || yield < firstYield_ || yield > last_->yield)
+            merged.push_back({yield, std::nullopt, last_ && yield < firstYield_});
+    }
+    std::stable_sort(merged.begin(), merged.end(),
+                     [](const SummaryPoint &a, const SummaryPoint &b) { return a.yield < b.yield; });
+    return merged;
 }
 
 std::vector<Cut> Curve::cuts() const

@@ -30,6 +30,13 @@ struct Cut {
     bool belowFirstReading = false;
 };
 
+// A yield of a summary and its AET; none when the run has no reading there.
+struct SummaryPoint {
+    double yield;
+    std::optional<double> aet;
+    bool belowFirstReading = false;
+};
+
 enum class Reading {
     accepted,
     aetFell,   // kept, but the curve carries the highest AET before it on
@@ -57,6 +64,9 @@ public:
     // The AET at every step of yield, and every yield asked for, that the
     // run reached, from the first reading on, rising.
     const std::vector<Point> &points() const { return points_; }
+    // The points with the yields asked for that they lack, rising: those
+    // have no AET, below the first reading's yield or beyond the last's.
+    std::vector<SummaryPoint> summaryPoints() const;
 
     // The yield at each cut, from the lowest up: interpolated between the two
     // readings around it.
@@ -70,10 +80,12 @@ private:
     std::vector<double> cutYields_; // of the cuts reached so far, in order
     std::size_t cutsBelow_ = 0;     // below the first reading's AET
     double nextCut_;                // the AET of the first cut not reached; infinity after the last
+    std::vector<double> asked_;     // the yields asked for, rising
     std::vector<double> marks_;     // the yields of the points, rising
     std::size_t nextMark_ = 0;
     double nextMarkYield_ = 0.0; // the yield of the first mark not reached; infinity after the last
     std::vector<Point> points_;
+    double firstYield_ = 0.0;
     std::optional<Point> last_;
     std::size_t readings_ = 0;
 };

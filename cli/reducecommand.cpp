@@ -102,8 +102,8 @@ void printJson(const Summary &s)
 {
     using nlohmann::ordered_json;
     ordered_json points = ordered_json::array();
-    for (const tbp::Point &p : s.curve.points())
-        points.push_back({{"yield", p.yield}, {"aet", s.aet(p.aet)}});
+    for (const tbp::SummaryPoint &p : s.curve.summaryPoints())
+        points.push_back({{"yield", p.yield}, {"aet", p.aet ? ordered_json(s.aet(*p.aet)) : ordered_json()}});
     ordered_json cuts = ordered_json::array();
     const std::vector<tbp::Cut> curveCuts = s.curve.cuts();
     for (std::size_t i = 0; i < curveCuts.size(); ++i) {
@@ -136,13 +136,20 @@ void printJson(const Summary &s)
     std::cout << out.dump(2, ' ', false, nlohmann::json::error_handler_t::replace) << '\n';
 }
 
+// Why a yield asked for has no AET.
+const char *missedNote(const tbp::SummaryPoint &p)
+{
+    return p.belowFirstReading ? "below the first reading" : "not reached";
+}
+
 // One table for machines: a row a point, then a row a cut, at full precision.
 void printCsv(const Summary &s)
 {
     const auto number = [](std::optional<double> value) { return value ? quantity::roundTrip(*value) : ""; };
     std::cout << "Kind,Yield [%],AET [" << units::symbol(s.unit) << "],Fraction [%],Note\n";
-    for (const tbp::Point &p : s.curve.points())
-        std::cout << "point," << quantity::roundTrip(p.yield) << ',' << quantity::roundTrip(s.aet(p.aet)) << ",,\n";
+    for (const tbp::SummaryPoint &p : s.curve.summaryPoints())
+        std::cout << "point," << quantity::roundTrip(p.yield) << ','
+                  << (p.aet ? quantity::roundTrip(s.aet(*p.aet)) + ",," : ",," + std::string(missedNote(p))) << '\n';
     const std::vector<tbp::Cut> cuts = s.curve.cuts();
     for (std::size_t i = 0; i < cuts.size(); ++i) {
         const tbp::Cut &c = cuts[i];
@@ -179,9 +186,9 @@ void printText(const Summary &s)
         std::cout << s.falling << (s.falling == 1 ? " reading falls" : " readings fall")
                   << " below an earlier AET: the curve keeps the running maximum\n";
     std::cout << '\n' << padded("Yield", 7) << padded("AET", 12) << '\n';
-    for (const tbp::Point &p : s.curve.points())
-        std::cout << padded(quantity::significant(p.yield, 6) + " %", 7) << padded(temperature(s.aet(p.aet)), 12)
-                  << '\n';
+    for (const tbp::SummaryPoint &p : s.curve.summaryPoints())
+        std::cout << padded(quantity::significant(p.yield, 6) + " %", 7)
+                  << (p.aet ? padded(temperature(s.aet(*p.aet)), 12) : "  " + std::string(missedNote(p))) << '\n';
     std::cout << '\n' << padded("Cut", 10) << padded("Yield", 25) << padded("Fraction", 10) << '\n';
     const std::vector<tbp::Cut> cuts = s.curve.cuts();
     for (std::size_t i = 0; i < cuts.size(); ++i) {

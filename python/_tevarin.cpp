@@ -648,8 +648,9 @@ py::dict reduce(const std::string &path, py::handle givenCuts, const ReduceOptio
 
     const tbp::Curve &curve = reduction.curve();
     py::list points;
-    for (const tbp::Point &p : curve.points())
-        points.append(py::make_tuple(p.yield, units::fromCelsius(p.aet, unit)));
+    for (const tbp::SummaryPoint &p : curve.summaryPoints())
+        points.append(py::make_tuple(
+            p.yield, p.aet ? py::object(py::float_(units::fromCelsius(*p.aet, unit))) : py::object(py::none())));
     py::list cutList;
     py::list belowFirstReading;
     const std::vector<tbp::Cut> curveCuts = curve.cuts();

@@ -414,10 +414,11 @@ class Reduction:
         whose AET falls below an earlier one keeps its own here.
     yields : numpy.ndarray
         The cumulative distillate of every reading, in % of the charge.
-    points : list of (float, float)
+    points : list of (float, float or None)
         The curve every 5 % of yield, and at the yields asked for: (yield %,
-        AET). The curve takes the
-        running maximum of the AETs and is linear in yield between readings.
+        AET); None for a yield asked for that the run did not reach, or that
+        lies below its first reading. The curve takes the running maximum of
+        the AETs and is linear in yield between readings.
     cuts : list of (float, float or None, float or None)
         For each cut point, from the lowest up: (AET as given, yield % at it,
         fraction % from the cut before); None for a cut the run did not
@@ -516,7 +517,8 @@ def reduce(path, *, cuts=None, temp_unit="C", pressure_unit="torr", profile="ast
     to : str, optional
         Unit of the AETs; by default that of the log's temperatures.
     points : sequence of float, optional
-        Yields (%) to give the AET at, besides every 5 %.
+        Yields (%) to give the AET at, besides every 5 %; one the run did
+        not reach is in ``points`` with None.
     output : str, bytes or os.PathLike, optional
         Also write the log with an AET column to this file, replaced whole
         (as ``aet reduce -o``), with ``digits`` decimals.

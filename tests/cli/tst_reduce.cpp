@@ -247,14 +247,15 @@ void ReduceTest::whereResultsGo()
 }
 
 // A log that starts at 159 °C, 2.4 %: the cuts below have no yield, and the
-// summary says so in every form; --json and --csv print the summary alone;
-// the cuts are echoed as given.
+// summary says so in every form, as it does of the yields asked for below
+// its start or beyond its end; --json and --csv print the summary alone; the
+// cuts are echoed as given.
 void ReduceTest::summaryForms()
 {
     const QString log = write(QStringLiteral("late.csv"), "temp,press,yield\n159,760,2.4\n200,760,10\n250,760,20\n");
     const QStringList cuts{QStringLiteral("--cuts"), QStringLiteral("150,400F,200")};
     const AetRun json = runAet(QStringList{QStringLiteral("reduce"), log, QStringLiteral("--json"),
-                                           QStringLiteral("--points"), QStringLiteral("12.5")}
+                                           QStringLiteral("--points"), QStringLiteral("1,12.5,50")}
                                + cuts);
     QCOMPARE(json.status, 0);
     const QJsonObject summary = QJsonDocument::fromJson(json.out.toUtf8()).object();
@@ -266,25 +267,33 @@ void ReduceTest::summaryForms()
     QVERIFY(gotCuts[1][QStringLiteral("fraction")].isNull());                  // from a yield that is not known
     QVERIFY(json.out.contains(QStringLiteral("\"aet\": 204.44444444444446"))); // 400 °F in °C
     QStringList yields;
-    for (const QJsonValue point : summary[QStringLiteral("points")].toArray())
-        yields << QString::number(point[QStringLiteral("yield")].toDouble());
+    for (const QJsonValue point : summary[QStringLiteral("points")].toArray()) {
+        const QJsonValue aet = point[QStringLiteral("aet")];
+        yields << QString::number(point[QStringLiteral("yield")].toDouble())
+                + (aet.isNull() ? QStringLiteral("-") : QString());
+    }
     QCOMPARE(yields,
-             QStringList({QStringLiteral("5"), QStringLiteral("10"), QStringLiteral("12.5"), QStringLiteral("15"),
-                          QStringLiteral("20")}));
+             QStringList({QStringLiteral("1-"), QStringLiteral("5"), QStringLiteral("10"), QStringLiteral("12.5"),
+                          QStringLiteral("15"), QStringLiteral("20"), QStringLiteral("50-")}));
 
     const AetRun inF = runAet(QStringList{QStringLiteral("reduce"), log, QStringLiteral("--json"),
                                           QStringLiteral("--to"), QStringLiteral("F")}
                               + cuts);
     QVERIFY2(inF.out.contains(QStringLiteral("\"aet\": 400.0,")), qPrintable(inF.out)); // not 400.00000000000006
 
-    const AetRun csv = runAet(QStringList{QStringLiteral("reduce"), log, QStringLiteral("--csv")} + cuts);
+    const QStringList points{QStringLiteral("--points"), QStringLiteral("1,50")};
+    const AetRun csv = runAet(QStringList{QStringLiteral("reduce"), log, QStringLiteral("--csv")} + cuts + points);
     QCOMPARE(csv.out.section(u'\n', 0, 0), QStringLiteral("Kind,Yield [%],AET [°C],Fraction [%],Note"));
     QVERIFY(csv.out.contains(QStringLiteral("\ncut,,150,,below the first reading\n")));
-    QVERIFY(csv.out.contains(QStringLiteral("\npoint,5,")));
+    QVERIFY(csv.out.contains(QStringLiteral("\npoint,1,,,below the first reading\npoint,5,")));
+    QVERIFY(csv.out.contains(QStringLiteral("\npoint,50,,,not reached\ncut,")));
 
-    const AetRun text = runAet(QStringList{QStringLiteral("reduce"), log, QStringLiteral("--summary-only")} + cuts);
+    const AetRun text = runAet(QStringList{QStringLiteral("reduce"), log, QStringLiteral("--summary-only")} + cuts
+                               + points);
     QVERIFY2(text.out.contains(QStringLiteral("  150.0 °C  below the first reading         -\n")),
              qPrintable(text.out));
+    QVERIFY2(text.out.contains(QStringLiteral("\n    1 %  below the first reading\n")), qPrintable(text.out));
+    QVERIFY2(text.out.contains(QStringLiteral("\n   50 %  not reached\n")), qPrintable(text.out));
 }
 
 void ReduceTest::errors_data()

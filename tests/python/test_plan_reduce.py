@@ -79,6 +79,8 @@ LOGS = [
     (EXAMPLES / "crude-run.csv", {"api": 30, "profile": "window"}, ["--api", "30", "--profile", "window"]),
     (CLI_DATA / "spreadsheet.csv", {}, []),
     (CLI_DATA / "wide.csv", {}, []),
+    # 90 % is beyond the run's end: no AET, as in aet's JSON.
+    (EXAMPLES / "crude-run.csv", {"points": [12.5, 90]}, ["--points", "12.5,90"]),
 ]
 
 
