@@ -129,11 +129,9 @@ private:
     double y(double aet) const { return box_.y + (yRange_.high - aet) / (yRange_.high - yRange_.low) * box_.height; }
     void layOut();
     bool hitsData(const drawtext::Box &area) const;
+    bool shows(double aet) const { return aet >= yRange_.low && aet <= yRange_.high; }
     // Reached, and within the AETs the chart shows.
-    bool marked(std::size_t cut) const
-    {
-        return data_.cutYields[cut] && data_.cuts[cut] >= yRange_.low && data_.cuts[cut] <= yRange_.high;
-    }
+    bool marked(std::size_t cut) const { return data_.cutYields[cut] && shows(data_.cuts[cut]); }
     bool isFree(const drawtext::Box &area) const;
     void drawFrame();
     void drawCutLines();
@@ -151,7 +149,7 @@ private:
     double height_;
     drawtext::Writer text_;
     drawtext::Box box_{};
-    Range xRange_{0, 100, 10, 0};
+    Range xRange_{};
     Range yRange_{};
     std::vector<drawtext::Box> taken_; // inside the box: the legend, the markers and their labels
 };
@@ -262,7 +260,7 @@ void Chart::drawCutLines()
     cairo_set_dash(cr_, dashes, 2, 0);
     for (std::size_t i = 0; i < data_.cuts.size(); ++i) {
         const double cut = data_.cuts[i];
-        if (cut < yRange_.low || cut > yRange_.high)
+        if (!shows(cut))
             continue;
         const std::optional<double> yield = data_.cutYields[i];
         cairo_move_to(cr_, yield ? x(*yield) : box_.x, y(cut));
@@ -423,7 +421,7 @@ void Chart::drawLegend()
     constexpr double sample = 22;
     const double rowHeight = text_.size("0", tickFont).height + 5;
     std::optional<drawtext::Box> legend;
-    while (!legend && rows.size() >= stageRows && stageRows > 0) {
+    while (!legend && stageRows > 0) {
         double textWidth = 0;
         for (const Row &row : rows)
             textWidth = std::max(textWidth, text_.size(row.label, tickFont).width);
@@ -509,7 +507,7 @@ void Chart::drawCutLabels()
     };
     std::vector<Label> labels;
     for (const double cut : data_.cuts) {
-        if (cut >= yRange_.low && cut <= yRange_.high)
+        if (shows(cut))
             labels.push_back({y(cut), cutNumber(cut) + " " + data_.unit});
     }
     std::sort(labels.begin(), labels.end(), [](const Label &a, const Label &b) { return a.at < b.at; });
