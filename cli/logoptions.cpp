@@ -5,11 +5,6 @@
 
 #include <CLI/CLI.hpp>
 
-#include <unistd.h>
-
-#include <cerrno>
-#include <cstring>
-
 namespace {
 
 std::optional<distillate::Amount> readCharge(const std::string &text)
@@ -74,12 +69,4 @@ runlog::Options LogOptions::options(const MethodOptions &method) const
     options.charge = readCharge(charge_);
     options.delimiter = readDelimiter(delimiter_);
     return options;
-}
-
-InputFile openLog(const std::string &path)
-{
-    std::FILE *file = path == "-" ? ::fdopen(::dup(STDIN_FILENO), "rb") : std::fopen(path.c_str(), "rb");
-    if (!file)
-        throw Failure(Failure::data, quantity::printable(path) + ": cannot be read: " + std::strerror(errno));
-    return {file, std::fclose};
 }

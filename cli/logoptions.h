@@ -2,8 +2,6 @@
 
 #include "runlog.h"
 
-#include <cstdio>
-#include <memory>
 #include <string>
 
 namespace CLI {
@@ -35,9 +33,3 @@ private:
 // What --cuts takes, for the commands that read a log's cuts.
 inline constexpr const char *cutsHelp = "Cut points (AET), comma-separated, in the unit of the AETs unless given "
                                         "(default: 65,100,150,175,200,250,300,343,370,400,450,500,538,565 °C)";
-
-using InputFile = std::unique_ptr<std::FILE, decltype(&std::fclose)>;
-
-// The log opened for reading: "-" is standard input. Throws a data Failure
-// naming it when it cannot be read.
-InputFile openLog(const std::string &path);

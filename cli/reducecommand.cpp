@@ -223,7 +223,7 @@ void ReduceCommand::run() const
                   {"--plot", plot}},
                  {input});
 
-    const InputFile in = openLog(input);
+    const runlog::InputFile in = runlog::openInput(input);
     runlog::Reader log(in.get(), quantity::printable(input), logOptions);
     const units::TemperatureUnit unit = to.empty() ? log.temperatureUnit() : quantity::temperatureUnitNamed(to);
     const std::vector<units::Temperature> cutPoints = valuelist::fromLowest(valuelist::cutPoints(cuts, unit));

@@ -57,7 +57,7 @@ void ReportCommand::run() const
                       "-o " + quantity::printable(output) + ": the report is a PDF: the file name must end in .pdf");
     checkOutputs({{"-o", output}}, {input});
 
-    const InputFile in = openLog(input);
+    const runlog::InputFile in = runlog::openInput(input);
     runlog::Reader log(in.get(), quantity::printable(input), logOptions);
     const units::TemperatureUnit unit = to.empty() ? log.temperatureUnit() : quantity::temperatureUnitNamed(to);
     AtomicFile out(output);

@@ -7,11 +7,8 @@
 #include "runlog.h"
 
 #include <algorithm>
-#include <cerrno>
-#include <cstring>
 #include <initializer_list>
 #include <iterator>
-#include <memory>
 #include <optional>
 
 namespace curveinput {
@@ -95,11 +92,8 @@ Given fromPoints(const std::vector<std::string> &points, units::TemperatureUnit 
 
 Given fromFile(const std::string &path, units::TemperatureUnit fallback, curves::Kind kind)
 {
-    std::unique_ptr<std::FILE, decltype(&std::fclose)> in(std::fopen(path.c_str(), "rb"), std::fclose);
-    const std::string name = quantity::printable(path);
-    if (!in)
-        throw Failure(Failure::data, name + ": cannot be read: " + std::strerror(errno));
-    return read(in.get(), name, fallback, kind);
+    const runlog::InputFile in = runlog::openInput(path);
+    return read(in.get(), quantity::printable(path), fallback, kind);
 }
 
 Given read(std::FILE *file, const std::string &name, units::TemperatureUnit fallback, curves::Kind kind)

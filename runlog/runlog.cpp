@@ -5,10 +5,14 @@
 #include "numbertext.h"
 #include "quantity.h"
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <array>
+#include <cerrno>
 #include <charconv>
 #include <cmath>
+#include <cstring>
 #include <span>
 
 namespace runlog {
@@ -125,6 +129,15 @@ std::optional<std::size_t> columnNumber(std::string_view text)
 // brackets or parentheses anywhere in the header. Square brackets are the
 // convention for units, so they win over parentheses, which also hold
 // remarks ("Pressure (abs) [mbar]").
+InputFile openInput(const std::string &path)
+{
+    // Standard input duplicated, so that closing the file leaves it open.
+    std::FILE *file = path == "-" ? ::fdopen(::dup(STDIN_FILENO), "rb") : std::fopen(path.c_str(), "rb");
+    if (!file)
+        throw Failure(Failure::data, quantity::printable(path) + ": cannot be read: " + std::strerror(errno));
+    return {file, std::fclose};
+}
+
 NameAndUnit splitHeader(std::string_view header)
 {
     header = withoutBlanks(header);

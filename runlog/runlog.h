@@ -6,6 +6,7 @@
 #include "units.h"
 
 #include <cstdio>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -46,6 +47,12 @@ struct Options {
     // error.
     bool emptyCells = false;
 };
+
+using InputFile = std::unique_ptr<std::FILE, decltype(&std::fclose)>;
+
+// A file opened for reading, "-" standard input. Throws a data Failure
+// naming it, as messages print names, and why it cannot be read.
+InputFile openInput(const std::string &path);
 
 // A header's name and the unit in brackets or parentheses anywhere in it:
 // "Temperature [°F]", "Pressure (kPa)", "Temp [F] corrected" (name "Temp

@@ -512,23 +512,15 @@ void RunWindow::exportTo(const QString &title, const QString &suffix, const QStr
     }
 }
 
-// The file as it stands now, read afresh: an export holds every reading there,
-// not only those the window has followed so far.
-static std::unique_ptr<std::FILE, decltype(&std::fclose)> openLog(const std::string &input)
-{
-    std::unique_ptr<std::FILE, decltype(&std::fclose)> in(std::fopen(input.c_str(), "rb"), std::fclose);
-    if (!in)
-        throw Failure(Failure::data, input + ": cannot be read");
-    return in;
-}
-
 // The log as aet reduce -o writes it, by the same code.
 void RunWindow::exportLog()
 {
     exportTo(tr("Export the Log with AETs"), QStringLiteral("-aet.csv"), tr("CSV files (*.csv)"), "the log",
              [this](std::FILE *out, const std::string &) {
+                 // The file read afresh: an export holds every reading there,
+                 // not only those the window has followed so far.
                  const std::string input = localPath(log_->path());
-                 const auto in = openLog(input);
+                 const runlog::InputFile in = runlog::openInput(input);
                  runlog::Reader reader(in.get(), input, log_->options(), true);
                  runlog::Reduction reduction(settings_.method(), {}, false);
                  LogWriter writer = aetColumnWriter(out, reader);
@@ -561,7 +553,7 @@ void RunWindow::exportReport()
     exportTo(tr("Export the Report"), QStringLiteral("-report.pdf"), tr("PDF (*.pdf)"), "the report",
              [this](std::FILE *out, const std::string &target) {
                  const std::string input = localPath(log_->path());
-                 const auto in = openLog(input);
+                 const runlog::InputFile in = runlog::openInput(input);
                  runlog::Reader reader(in.get(), input, log_->options(), true);
                  const LogReport report = reportOfLog(reader, settings_.method(), valuelist::celsius(log_->cutPoints()),
                                                       log_->aetUnit());
