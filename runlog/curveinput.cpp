@@ -25,8 +25,8 @@ bool containsName(std::string_view header, std::initializer_list<std::string_vie
     return false;
 }
 
-// The one column of the header whose name has one of keys in it, taken
-// aside. Of several, the one that also names the curve given (preferred:
+// The one column of the header, other than taken, whose name has one of
+// keys in it. Of several, the one that also names the curve given (preferred:
 // "TBP [°C]" beside "D86 [°C]" in a table of both); what that does not
 // settle is refused rather than guessed.
 std::size_t column(const CsvReader &csv, std::initializer_list<std::string_view> keys, std::optional<std::size_t> taken,

@@ -62,13 +62,15 @@ std::string unknownTemperatureUnit(std::string_view name);
 std::string unknownPressureUnit(std::string_view name);
 units::PressureUnit pressureUnitNamed(std::string_view name);
 
+// The lowest pressure aet takes, and the lowest a still is planned for.
+inline constexpr units::Pressure lowestPressure{0.001, units::PressureUnit::torr};
+
 // The ranges aet works in: temperatures (observed and AET) from 0 to 800 °C,
 // pressures from 0.001 Torr to 5 atm. A value outside is refused, never
 // held to the limit; the message gives the range in the value's own unit.
 // given: the value's text, which the message quotes for a value beyond any
 // number (a thousand digits read as infinity); without it, the message
 // quotes the number's own text ("nan", "inf").
-inline constexpr units::Pressure lowestPressure{0.001, units::PressureUnit::torr};
 void checkTemperature(units::Temperature temperature, std::string_view given = {});
 void checkPressure(units::Pressure pressure, std::string_view given = {});
 // The same ranges as a test alone, cheap enough for every row of a long file.

@@ -125,10 +125,6 @@ std::optional<std::size_t> columnNumber(std::string_view text)
 
 } // namespace
 
-// "Temperature [°F]", "Pressure (kPa)", "Temp [F] corrected": the unit in
-// brackets or parentheses anywhere in the header. Square brackets are the
-// convention for units, so they win over parentheses, which also hold
-// remarks ("Pressure (abs) [mbar]").
 InputFile openInput(const std::string &path)
 {
     // Standard input duplicated, so that closing the file leaves it open.
@@ -138,6 +134,10 @@ InputFile openInput(const std::string &path)
     return {file, std::fclose};
 }
 
+// "Temperature [°F]", "Pressure (kPa)", "Temp [F] corrected": the unit in
+// brackets or parentheses anywhere in the header. Square brackets are the
+// convention for units, so they win over parentheses, which also hold
+// remarks ("Pressure (abs) [mbar]").
 NameAndUnit splitHeader(std::string_view header)
 {
     header = withoutBlanks(header);
