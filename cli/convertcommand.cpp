@@ -179,6 +179,14 @@ void ConvertCommand::run() const
         convertFiles(conversion);
         return;
     }
+    // A column option where there are no columns is a sign that a CSV was
+    // meant; ignored, it would leave the user believing it took effect.
+    if (const std::string option = log.firstGiven(); !option.empty())
+        throw Failure(Failure::usage,
+                      option + " is for CSV files: "
+                          + (values.empty() ? "give - to read one from standard input, where lines of pairs have no "
+                                              "columns"
+                                            : "values given as arguments have no columns"));
     if (!output.empty())
         throw Failure(Failure::usage, "-o is for files: values print their result");
     Output out(standardOutput());

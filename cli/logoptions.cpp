@@ -37,6 +37,7 @@ void LogOptions::addTo(CLI::App &command, runlog::Role measured, bool distillate
 {
     columns_.measured = measured;
     columns_.distillate = distillate;
+    const std::size_t before = command.get_options().size();
     if (measured == runlog::Role::aet)
         command.add_option("--aet-col", columns_.temperatureColumn, "The AET's column: name or number")
             ->option_text("COLUMN");
@@ -59,6 +60,8 @@ void LogOptions::addTo(CLI::App &command, runlog::Role measured, bool distillate
         ->option_text("CHAR");
     command.add_flag("--decimal-comma", columns_.decimalComma,
                      "Numbers have a decimal comma (as a file separated by ';' has anyway)");
+    const std::vector<CLI::Option *> all = command.get_options();
+    added_.assign(all.begin() + static_cast<std::ptrdiff_t>(before), all.end());
 }
 
 runlog::Options LogOptions::options(const MethodOptions &method) const
@@ -69,4 +72,13 @@ runlog::Options LogOptions::options(const MethodOptions &method) const
     options.charge = readCharge(charge_);
     options.delimiter = readDelimiter(delimiter_);
     return options;
+}
+
+std::string LogOptions::firstGiven() const
+{
+    for (const CLI::Option *option : added_) {
+        if (option->count() > 0)
+            return option->get_name();
+    }
+    return {};
 }

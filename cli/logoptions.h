@@ -3,10 +3,12 @@
 #include "runlog.h"
 
 #include <string>
+#include <vector>
 
 namespace CLI {
 class App;
-}
+class Option;
+} // namespace CLI
 class MethodOptions;
 
 // The options of every command that reads a log or a spreadsheet: which
@@ -24,7 +26,12 @@ public:
     // does not know.
     runlog::Options options(const MethodOptions &method) const;
 
+    // The name of the first of these options the command line gives, for
+    // a command to refuse where it reads no file; empty when none.
+    std::string firstGiven() const;
+
 private:
+    std::vector<const CLI::Option *> added_;
     runlog::Options columns_;
     std::string charge_;
     std::string delimiter_;

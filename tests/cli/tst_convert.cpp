@@ -412,6 +412,14 @@ void ConvertTest::errors_data()
     QTest::newRow("pressure out of range")
         << args("to-aet 150 6atm") << QByteArray()
         << "aet: 6 atm is out of range: pressures go from 1.31578947e-06 to 5 atm" << 1;
+    QTest::newRow("a column option with values")
+        << args("to-aet 150 10 --temp-col 2") << QByteArray()
+        << "aet: --temp-col is for CSV files: values given as arguments have no columns" << 2;
+    QTest::newRow("a column option with pairs")
+        << args("from-aet --delimiter ;") << QByteArray("400 2\n")
+        << "aet: --delimiter is for CSV files: give - to read one from standard input, where lines of pairs have "
+           "no columns"
+        << 2;
     QTest::newRow("bad first line") << args("to-aet") << QByteArray("150 10 torr 5\n")
                                     << "aet: line 1, column 13: more than a temperature and a pressure: \"5\"" << 1;
 }
