@@ -176,6 +176,8 @@ void CurveCommand::run() const
     const curveconversion::Result result = curveconversion::convert(c, given.points, given.unit);
     if (result.refused)
         refuse(*result.refused, given);
+    if (result.falls)
+        std::cerr << "aet: warning: " << *result.falls << '\n';
 
     if (json)
         return printJson(c, given, result.points);

@@ -826,6 +826,9 @@ py::dict curve(const std::vector<double> &percents, const std::vector<double> &t
     const curveconversion::Result result = curveconversion::convert(c, given, unit);
     if (result.refused)
         throw py::value_error(result.refused->message);
+    // As aet warns on standard error; an error where warnings are made so.
+    if (result.falls && PyErr_WarnEx(PyExc_RuntimeWarning, result.falls->c_str(), 1) < 0)
+        throw py::error_already_set();
     std::vector<double> converted;
     for (const curves::Point &p : result.points)
         converted.push_back(units::fromCelsius(p.celsius, unit));

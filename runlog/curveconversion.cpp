@@ -47,6 +47,37 @@ std::string percentText(double percent)
     return quantity::roundTrip(percent) + " %";
 }
 
+// "D86 70 %: 165.4 °C is not above 166.3 °C at 50 %", with the decimals the
+// two temperatures need to read apart, up to six.
+std::string notAbove(Kind curve, double percent, double celsius, double percentBefore, double celsiusBefore,
+                     units::TemperatureUnit unit)
+{
+    const double value = units::fromCelsius(celsius, unit);
+    const double before = units::fromCelsius(celsiusBefore, unit);
+    int decimals = quantity::decimalsApart(value, before);
+    if (quantity::fixed(value, decimals) == quantity::fixed(before, decimals))
+        decimals = 1; // equal: as a person writes them
+    return std::string(curves::label(curve)) + " " + percentText(percent) + ": "
+        + quantity::text({value, unit}, decimals) + " is not above " + quantity::text({before, unit}, decimals) + " at "
+        + percentText(percentBefore);
+}
+
+// A distillation curve rises. The methods are kept exactly as published,
+// and where one does not fit the curve given, its result can fall, as
+// Riazi's D2887 to D86 does from 50 to 70 % on the narrow curve of his own
+// Example 3.4: the user is told where, not given a corrected curve.
+std::optional<std::string> firstFall(const Conversion &c, const std::vector<curves::Point> &points,
+                                     units::TemperatureUnit unit)
+{
+    for (std::size_t i = 1; i < points.size(); ++i) {
+        if (points[i].celsius <= points[i - 1].celsius)
+            return notAbove(c.to, points[i].percent, points[i].celsius, points[i - 1].percent, points[i - 1].celsius,
+                            unit)
+                + ": " + std::string(curves::name(c.method)) + " does not fit this curve there";
+    }
+    return std::nullopt;
+}
+
 // A refusal worded in the curve's unit. A D1160 curve's points are compared
 // at 10 mmHg, and shown as they were given.
 Refusal refusal(const curves::Problem &problem, const Conversion &c, units::TemperatureUnit unit,
@@ -56,7 +87,7 @@ Refusal refusal(const curves::Problem &problem, const Conversion &c, units::Temp
     const auto temperature = [&](double celsius) {
         return quantity::text({units::fromCelsius(celsius, unit), unit}, 1);
     };
-    const auto asGiven = [&](double celsius) { return temperature(moved ? moved->back(celsius) : celsius); };
+    const auto asGiven = [&](double celsius) { return moved ? moved->back(celsius) : celsius; };
     const std::string from = std::string(curves::label(c.from)) + " ";
     const std::string method = std::string(curves::name(c.method));
     std::string message;
@@ -77,8 +108,8 @@ Refusal refusal(const curves::Problem &problem, const Conversion &c, units::Temp
             + ": give each point once, by rising percentage";
         break;
     case What::falling:
-        message = from + percentText(problem.percent) + ": " + asGiven(problem.value) + " is not above "
-            + asGiven(problem.low) + " at " + percentText(problem.other) + ": a distillation curve rises";
+        message = notAbove(c.from, problem.percent, asGiven(problem.value), problem.other, asGiven(problem.low), unit)
+            + ": a distillation curve rises";
         break;
     case What::temperature:
         message = (problem.converted ? std::string(curves::label(c.to)) + " " : from) + percentText(problem.percent)
@@ -117,12 +148,13 @@ Result convert(const Conversion &c, std::vector<curves::Point> curve, units::Tem
     }
     curves::Result result = curves::convert(c.from, c.to, c.method, curve);
     if (result.problem)
-        return {{}, refusal(*result.problem, c, unit, moved)};
+        return {{}, refusal(*result.problem, c, unit, moved), std::nullopt};
     if (moved) {
         for (curves::Point &p : result.points)
             p.celsius = moved->back(p.celsius);
     }
-    return {std::move(result.points), std::nullopt};
+    std::optional<std::string> falls = firstFall(c, result.points, unit);
+    return {std::move(result.points), std::nullopt, std::move(falls)};
 }
 
 } // namespace curveconversion

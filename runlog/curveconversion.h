@@ -31,6 +31,8 @@ struct Refusal {
 struct Result {
     std::vector<curves::Point> points; // the converted curve, °C
     std::optional<Refusal> refused;
+    // Where the converted curve fails to rise: a warning, in the curve's unit.
+    std::optional<std::string> falls;
 };
 
 // The curve (°C) converted; a refusal's temperatures are written in unit.

@@ -703,6 +703,12 @@ def curve(points, frm, to, method=None, *, temp_unit="C", pressure=None, pressur
         A point the method does not take, in aet's words; an unknown curve
         or method.
 
+    Warns
+    -----
+    RuntimeWarning
+        Where the converted curve fails to rise: the method, as published,
+        does not fit the curve given there.
+
     Examples
     --------
     >>> import tevarin

@@ -22,6 +22,7 @@ class CurveTest : public QObject
 
 private slots:
     void table();
+    void fallingResult();
     void machineForms();
     void files_data();
     void files();
@@ -88,6 +89,21 @@ void CurveTest::table()
                             "     70   140.0   144.5\n"
                             "     90   180.0   189.8\n"
                             "     95   195.0   203.0\n"));
+}
+
+// Riazi, Characterization and Properties of Petroleum Fractions (ASTM
+// MNL50, 2005), Example 3.4: his own narrow simulated distillation through
+// his Eq. 3.18 gives a D86 that falls from 50 to 70 %. The curve is printed
+// as the method gives it, with a warning that names where.
+void CurveTest::fallingResult()
+{
+    const AetRun run = runAet(
+        words("curve --from d2887 --to d86 --method riazi 10:151.7 30:162.2 50:168.9 70:173.3 90:181.7"));
+    QCOMPARE(run.status, 0);
+    QCOMPARE(run.err,
+             QStringLiteral("aet: warning: D86 70 %: 165.4 °C is not above 166.3 °C at 50 %: riazi does not "
+                            "fit this curve there\n"));
+    QCOMPARE(run.out.count(u'\n'), 6);
 }
 
 // JSON and CSV carry the engine's numbers at full precision; the unit is

@@ -68,6 +68,17 @@ def test_curve_equals_aet_curve(aet, points, frm, to, method, keywords, args):
     assert repr(result).split("\n", 1)[1] == table.rstrip("\n")
 
 
+def test_curve_warns_where_the_result_falls():
+    # Riazi (2005), Example 3.4: his narrow simulated distillation through
+    # his Eq. 3.18 gives a D86 that falls from 50 to 70 %.
+    points = [(10, 151.7), (30, 162.2), (50, 168.9), (70, 173.3), (90, 181.7)]
+    with pytest.warns(RuntimeWarning) as caught:
+        result = tevarin.curve(points, "d2887", "d86", "riazi")
+    assert [str(w.message) for w in caught] == [
+        "D86 70 %: 165.4 °C is not above 166.3 °C at 50 %: riazi does not fit this curve there"]
+    assert len(result.temperature) == 5
+
+
 def test_curve_takes_a_dict_an_array_and_a_series():
     pd = pytest.importorskip("pandas")
     want = tevarin.curve(D86, "d86", "tbp").temperature
