@@ -15,9 +15,7 @@
 
 #include <CLI/CLI.hpp>
 
-#include <cerrno>
 #include <charconv>
-#include <cstring>
 #include <iostream>
 #include <memory>
 #include <unistd.h>
@@ -111,9 +109,9 @@ bool namesFiles(const std::vector<std::string> &values)
 // "l50 10" is taken for files, as its first word does not start as a number
 // does; a missing file without a dot or a folder in its name was most likely
 // meant as a value.
-std::string mistypedValueHint(const std::string &path, int error)
+std::string_view mistypedValueHint(const std::string &path)
 {
-    if (error != ENOENT || path.find_first_of("./") != std::string::npos)
+    if (path.find_first_of("./") != std::string::npos)
         return {};
     return "; a temperature starts with a digit, a sign or a point";
 }
@@ -141,14 +139,7 @@ void ConvertCommand::convertFile(const std::string &path, const Conversion &conv
     const bool toAet = direction == Direction::toAet;
     runlog::Options readOptions = log.options(options);
     readOptions.emptyCells = true;
-    std::unique_ptr<std::FILE, decltype(&std::fclose)> in(
-        path == "-" ? ::fdopen(::dup(STDIN_FILENO), "rb") : std::fopen(path.c_str(), "rb"), std::fclose);
-    if (!in) {
-        const int error = errno;
-        throw Failure(Failure::data,
-                      quantity::printable(path) + ": cannot be read: " + std::strerror(error)
-                          + mistypedValueHint(path, error));
-    }
+    const runlog::InputFile in = runlog::openInput(path, mistypedValueHint(path));
     runlog::Reader file(in.get(), quantity::printable(path), readOptions);
     const std::string_view name = toAet ? "AET" : "Vapour temperature";
     const units::TemperatureUnit unit = conversion.to.value_or(file.temperatureUnit());

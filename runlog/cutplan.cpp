@@ -5,10 +5,9 @@
 namespace cutplan {
 namespace {
 
-// The pressures a still runs at, for the highest pressure of each cut: up
-// to the atmosphere, written in the unit asked for as people write it there
-// (760 Torr, not 760.0001 Torr from 760 mmHg).
-
+// The atmosphere, the highest pressure a cut is planned for, written in the
+// unit asked for as people write it there (760 Torr, not 760.0001 Torr from
+// 760 mmHg).
 units::Pressure atmosphereIn(units::PressureUnit unit)
 {
     using units::PressureUnit;
@@ -31,6 +30,13 @@ const std::vector<units::Pressure> standardPressures{
     {2, units::PressureUnit::mmHg},   {0.5, units::PressureUnit::mmHg}, {0.1, units::PressureUnit::mmHg},
 };
 
+std::optional<double> maxPressure(double aetCelsius, double ceilingCelsius, units::PressureUnit unit,
+                                  const profiles::Method &method)
+{
+    const units::Pressure lowest{units::fromPascal(units::toPascal(quantity::lowestPressure), unit), unit};
+    return profiles::highestPressure(aetCelsius, ceilingCelsius, lowest, atmosphereIn(unit), method);
+}
+
 Plan plan(const std::vector<units::Temperature> &cuts, std::vector<units::Pressure> pressures,
           std::optional<units::Temperature> maxVapour, units::TemperatureUnit unit, const profiles::Method &method)
 {
@@ -38,8 +44,6 @@ Plan plan(const std::vector<units::Temperature> &cuts, std::vector<units::Pressu
         quantity::checkTemperature(*maxVapour);
     Plan plan{unit, std::move(pressures), maxVapour, method, {}};
     const units::PressureUnit pressureUnit = plan.pressures.front().unit;
-    const units::Pressure lowest{units::fromPascal(units::toPascal(quantity::lowestPressure), pressureUnit),
-                                 pressureUnit};
     for (const units::Temperature &cut : cuts) {
         const double aet = units::toCelsius(cut);
         Row row{quantity::valueIn(cut, plan.unit), {}, {}, std::nullopt};
@@ -49,8 +53,7 @@ Plan plan(const std::vector<units::Temperature> &cuts, std::vector<units::Pressu
             row.belowRange.push_back(!quantity::inRange(units::Temperature{vapour, units::TemperatureUnit::celsius}));
         }
         if (plan.maxVapour)
-            row.maxPressure = profiles::highestPressure(aet, units::toCelsius(*plan.maxVapour), lowest,
-                                                        atmosphereIn(pressureUnit), plan.method);
+            row.maxPressure = maxPressure(aet, units::toCelsius(*plan.maxVapour), pressureUnit, plan.method);
         plan.rows.push_back(std::move(row));
     }
     return plan;

@@ -31,6 +31,12 @@ struct Plan {
     std::vector<Row> rows;
 };
 
+// The highest pressure, in unit, between 0.001 Torr and the atmosphere at
+// which a cut of the given AET boils at no more than ceilingCelsius; nothing
+// when even the lowest pressure is too high.
+std::optional<double> maxPressure(double aetCelsius, double ceilingCelsius, units::PressureUnit unit,
+                                  const profiles::Method &method);
+
 // The plan of cuts (AETs as given) at pressures (at least one),
 // temperatures in unit. With maxVapour, each row's highest pressure between
 // 0.001 Torr and the atmosphere at which the vapour stays at or below it.

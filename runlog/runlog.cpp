@@ -125,12 +125,16 @@ std::optional<std::size_t> columnNumber(std::string_view text)
 
 } // namespace
 
-InputFile openInput(const std::string &path)
+InputFile openInput(const std::string &path, std::string_view whenMissing)
 {
     // Standard input duplicated, so that closing the file leaves it open.
     std::FILE *file = path == "-" ? ::fdopen(::dup(STDIN_FILENO), "rb") : std::fopen(path.c_str(), "rb");
-    if (!file)
-        throw Failure(Failure::data, quantity::printable(path) + ": cannot be read: " + std::strerror(errno));
+    if (!file) {
+        const int error = errno;
+        throw Failure(Failure::data,
+                      quantity::printable(path) + ": cannot be read: " + std::strerror(error)
+                          + std::string(error == ENOENT ? whenMissing : std::string_view()));
+    }
     return {file, std::fclose};
 }
 

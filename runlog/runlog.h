@@ -51,8 +51,9 @@ struct Options {
 using InputFile = std::unique_ptr<std::FILE, decltype(&std::fclose)>;
 
 // A file opened for reading, "-" standard input. Throws a data Failure
-// naming it, as messages print names, and why it cannot be read.
-InputFile openInput(const std::string &path);
+// naming it, as messages print names, and why it cannot be read, followed
+// by whenMissing where there is no such file.
+InputFile openInput(const std::string &path, std::string_view whenMissing = {});
 
 // A header's name and the unit in brackets or parentheses anywhere in it:
 // "Temperature [°F]", "Pressure (kPa)", "Temp [F] corrected" (name "Temp

@@ -1,5 +1,6 @@
 #include "stillpanel.h"
 
+#include "cutplan.h"
 #include "followedlog.h"
 #include "quantity.h"
 #include "tinted.h"
@@ -14,9 +15,6 @@ namespace {
 // one and a half: large at any scale the desktop sets.
 constexpr double figureScale = 2.5;
 constexpr double cutScale = 1.5;
-
-// The still's pressures, as aet plan --max-vapour searches them.
-constexpr units::Pressure highestPressure{760, units::PressureUnit::mmHg};
 
 QString text(const std::string &text)
 {
@@ -152,10 +150,9 @@ void StillPanel::showLatest(const FollowedLog &log)
     if (!ceiling)
         return;
     const QString ceilingText = text(quantity::text(*ceiling, quantity::temperatureDecimals()));
-    const units::Pressure lowest{units::fromPascal(units::toPascal(quantity::lowestPressure), pressure.unit),
-                                 pressure.unit};
-    const std::optional<double> highest = profiles::highestPressure(next->aet, units::toCelsius(*ceiling), lowest,
-                                                                    highestPressure, method);
+    // As aet plan --max-vapour answers it, in the gauge's unit.
+    const std::optional<double> highest = cutplan::maxPressure(next->aet, units::toCelsius(*ceiling), pressure.unit,
+                                                               method);
     if (!highest) {
         ceiling_->setText(tr("No pressure down to %1 keeps the next cut's vapour at or below %2")
                               .arg(pressureText(quantity::lowestPressure), ceilingText));
